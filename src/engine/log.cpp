@@ -1,0 +1,47 @@
+#include "engine/log.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace engine {
+namespace {
+FILE* g_file = nullptr;
+bool g_quiet = false;
+std::unique_ptr<std::vector<std::string>> g_capture;
+}  // namespace
+
+void Log::OpenFile(const std::string& path) {
+    CloseFile();
+    g_file = std::fopen(path.c_str(), "a");
+}
+
+void Log::CloseFile() {
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+}
+
+void Log::Write(std::string_view line) {
+    if (!g_quiet) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fputc('\n', stderr);
+    }
+    if (g_file) {
+        std::fwrite(line.data(), 1, line.size(), g_file);
+        std::fputc('\n', g_file);
+        std::fflush(g_file);
+    }
+    if (g_capture) g_capture->emplace_back(line);
+}
+
+void Log::SetQuiet(bool quiet) { g_quiet = quiet; }
+
+void Log::StartCapture() { g_capture = std::make_unique<std::vector<std::string>>(); }
+
+std::vector<std::string> Log::StopCapture() {
+    std::vector<std::string> out;
+    if (g_capture) out = std::move(*g_capture);
+    g_capture.reset();
+    return out;
+}
+
+}  // namespace engine
