@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/input.h"
+#include "engine/math.h"
+
+namespace engine {
+
+struct AppEvents {
+    bool paused = false;   // went to the background (minimised, focus lost)
+    bool resumed = false;
+    bool quit = false;     // window closed
+};
+
+// One interface, two drivers: headless (exact clock, scripted input, recorded audio, offscreen
+// drawing) for tests and tools, and SDL (window, renderer, mouse, touch, mixer) for play.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // True: every frame lasts exactly 1/fps seconds of game time.
+    virtual bool exactClock() const = 0;
+    // Real seconds since launch.
+    virtual double RealTime() = 0;
+    // Delivers this frame's input (after InputState::BeginFrame) and application events.
+    virtual void PollInput(InputState& input, AppEvents& events) = 0;
+    // Draws the frame (the headless driver draws only when asked for a capture).
+    virtual void Present() = 0;
+    // Waits out the rest of the frame at the target rate (real clock only).
+    virtual void Pace(int /*targetFps*/) {}
+    virtual AudioDevice& audio() = 0;
+    // Writes the part of the screen inside `screenRect` (pixels, origin lower left) as PNG,
+    // creating missing folders. False with a reason when it cannot.
+    virtual bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,325 @@
+#include "engine/game_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/scene.h"
+#include "engine/time.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<const GameObject*, uint64_t>& LiveIds() {
+    static std::unordered_map<const GameObject*, uint64_t> ids;
+    return ids;
+}
+}  // namespace
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {}
+
+GameObject::~GameObject() {
+    children_.clear();
+    components_.clear();
+    LiveIds().erase(this);
+}
+
+GameObject* GameObject::Create(std::string name, GameObject* parent) {
+    Scene& scene = Scene::Current();
+    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    GameObject* raw = obj.get();
+    raw->id_ = scene.nextObjectId_++;
+    LiveIds()[raw] = raw->id_;
+    if (parent) {
+        raw->parent_ = parent;
+        raw->isTemplate_ = parent->isTemplate_;
+        parent->children_.push_back(std::move(obj));
+    } else {
+        scene.roots_.push_back(std::move(obj));
+    }
+    return raw;
+}
+
+GameObject* GameObject::CreateTemplate(std::string name) {
+    Scene& scene = Scene::Current();
+    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    GameObject* raw = obj.get();
+    raw->id_ = scene.nextObjectId_++;
+    raw->isTemplate_ = true;
+    LiveIds()[raw] = raw->id_;
+    scene.templates_.push_back(std::move(obj));
+    return raw;
+}
+
+Vector3 GameObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    Vector3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+Vector3 GameObject::TransformPoint(Vector3 local) const {
+    Vector3 s = lossyScale();
+    Vector3 w = position();
+    return {w.x + s.x * local.x, w.y + s.y * local.y, w.z + s.z * local.z};
+}
+
+Vector3 GameObject::InverseTransformPoint(Vector3 world) const {
+    Vector3 s = lossyScale();
+    Vector3 w = position();
+    auto inv = [](float v, float sc) { return sc == 0 ? 0.0f : v / sc; };
+    return {inv(world.x - w.x, s.x), inv(world.y - w.y, s.y), inv(world.z - w.z, s.z)};
+}
+
+Vector3 GameObject::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->TransformPoint(localPosition_);
+}
+
+void GameObject::SetPosition(Vector3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+bool GameObject::activeInHierarchy() const {
+    if (isTemplate_ || destroyed_) return false;
+    for (const GameObject* o = this; o; o = o->parent_)
+        if (!o->activeSelf_) return false;
+    return true;
+}
+
+int GameObject::GetSiblingIndex() const {
+    const auto& list = parent_ ? parent_->children_ : Scene::Current().roots_;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == this) return static_cast<int>(i);
+    return -1;
+}
+
+void GameObject::SetAsLastSibling() {
+    auto& list = parent_ ? parent_->children_ : Scene::Current().roots_;
+    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+    if (it == list.end()) return;
+    auto owned = std::move(*it);
+    list.erase(it);
+    list.push_back(std::move(owned));
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    const GameObject* cur = this;
+    while (!path.empty() && cur) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const GameObject* next = nullptr;
+        for (auto& ch : cur->children_)
+            if (ch->name == part) {
+                next = ch.get();
+                break;
+            }
+        cur = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<GameObject*>(cur);
+}
+
+std::string GameObject::Path() const {
+    if (!parent_) return name;
+    return parent_->Path() + "/" + name;
+}
+
+GameObject* GameObject::root() {
+    GameObject* o = this;
+    while (o->parent_) o = o->parent_;
+    return o;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromParent() {
+    Scene& scene = Scene::Current();
+    auto& list = parent_ ? parent_->children_ : (isTemplate_ ? scene.templates_ : scene.roots_);
+    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
+    if (it == list.end()) throw std::logic_error("GameObject is not in its parent's children: " + name);
+    auto owned = std::move(*it);
+    list.erase(it);
+    parent_ = nullptr;
+    return owned;
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    for (GameObject* p = newParent; p; p = p->parent_)
+        if (p == this) throw std::logic_error("SetParent would make a cycle: " + name);
+    bool wasActive = activeInHierarchy();
+    Vector3 worldPos = position();
+    Vector3 worldScale = lossyScale();
+    auto owned = DetachFromParent();
+    if (newParent) {
+        parent_ = newParent;
+        newParent->children_.push_back(std::move(owned));
+    } else {
+        Scene::Current().roots_.push_back(std::move(owned));
+    }
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        if (parent_) {
+            Vector3 ps = parent_->lossyScale();
+            auto div = [](float v, float s) { return s == 0 ? v : v / s; };
+            localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)};
+        } else {
+            localScale_ = worldScale;
+        }
+    }
+    bool nowActive = activeInHierarchy();
+    if (wasActive != nowActive) NotifyActivation(nowActive);
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    bool was = activeInHierarchy();
+    activeSelf_ = on;
+    bool now = activeInHierarchy();
+    if (was != now) NotifyActivation(now);
+}
+
+void GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (isTemplate_) return;
+    Scene& scene = Scene::Current();
+    scene.Register(raw);
+    if (scene.building() || !activeInHierarchy()) return;
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->enabled_ && !raw->notifiedEnabled_ && activeInHierarchy()) {
+        raw->notifiedEnabled_ = true;
+        raw->OnEnable();
+        scene.EnqueueStart(raw);
+    }
+}
+
+void GameObject::NotifyActivation(bool nowActive) {
+    Scene& scene = Scene::Current();
+    if (nowActive && scene.building()) {
+        scene.wakeAfterBuild_.push_back(this);
+        return;
+    }
+    // Snapshots: a creation step may re-parent objects or add components.
+    std::vector<Component*> comps;
+    comps.reserve(components_.size());
+    for (auto& c : components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (nowActive) {
+            if (!activeInHierarchy()) break;
+            if (!c->awoken_) {
+                c->awoken_ = true;
+                c->Awake();
+            }
+            if (c->enabled_ && !c->notifiedEnabled_ && activeInHierarchy()) {
+                c->notifiedEnabled_ = true;
+                c->OnEnable();
+                scene.EnqueueStart(c);
+            }
+        } else {
+            scene.StopRoutinesOf(c);
+            if (c->notifiedEnabled_) {
+                c->notifiedEnabled_ = false;
+                c->OnDisable();
+            }
+        }
+    }
+    std::vector<GameObject*> kids;
+    kids.reserve(children_.size());
+    for (auto& ch : children_) kids.push_back(ch.get());
+    for (GameObject* ch : kids) {
+        if (!IsAlive(ch) || !ch->activeSelf_) continue;
+        if (nowActive != ch->activeInHierarchy()) continue;
+        ch->NotifyActivation(nowActive);
+    }
+}
+
+// ---- Component ----
+
+Component::~Component() = default;
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject_ || gameObject_->isTemplate_ || Scene::Current().building()) return;
+    if (on && gameObject_->activeInHierarchy() && awoken_ && !notifiedEnabled_) {
+        notifiedEnabled_ = true;
+        OnEnable();
+        Scene::Current().EnqueueStart(this);
+    } else if (!on && notifiedEnabled_) {
+        notifiedEnabled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartCoroutine(Routine routine) { return Scene::Current().StartRoutine(this, std::move(routine)); }
+void Component::StopCoroutine(RoutineHandle handle) { Scene::Current().StopRoutine(handle); }
+void Component::StopAllCoroutines() { Scene::Current().StopRoutinesOf(this); }
+
+// ---- copies ----
+
+namespace {
+GameObject* CloneTree(const GameObject* src, GameObject* parent, CloneMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& comps);
+}
+
+namespace {
+GameObject* InstantiateAt(const GameObject* original, GameObject* parent, const Vector3* worldPosition) {
+    if (!original) throw std::invalid_argument("Instantiate of a null object");
+    Scene& scene = Scene::Current();
+    CloneMap map;
+    std::vector<std::pair<const Component*, Component*>> comps;
+    // Copy with callbacks held back, so creation steps see the configured fields and position.
+    scene.BeginBuild();
+    GameObject* copy = CloneTree(original, parent, map, comps);
+    for (auto& entry : comps) entry.second->RemapReferences(map);
+    if (worldPosition) copy->SetPosition(*worldPosition);
+    scene.EndBuildOf(copy);
+    return copy;
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, GameObject* parent) {
+    return InstantiateAt(original, parent, nullptr);
+}
+
+GameObject* Instantiate(const GameObject* original, Vector3 worldPosition, GameObject* parent) {
+    return InstantiateAt(original, parent, &worldPosition);
+}
+
+namespace {
+GameObject* CloneTree(const GameObject* src, GameObject* parent, CloneMap& map,
+                      std::vector<std::pair<const Component*, Component*>>& comps) {
+    GameObject* copy = GameObject::Create(src->name, parent);
+    copy->SetLocalPosition(src->localPosition());
+    copy->SetLocalScale(src->localScale());
+    if (!src->activeSelf()) copy->SetActive(false);
+    map.Add(src, copy);
+    for (auto& c : src->components()) {
+        auto cc = c->Clone();
+        Component* raw = cc.get();
+        map.Add(c.get(), raw);
+        comps.emplace_back(c.get(), raw);
+        copy->AddComponentPtr(std::move(cc));
+    }
+    for (int i = 0; i < src->childCount(); ++i) CloneTree(src->GetChild(i), copy, map, comps);
+    return copy;
+}
+}  // namespace
+
+void Destroy(GameObject* obj, float delay) {
+    if (!IsAlive(obj)) return;
+    Scene& scene = Scene::Current();
+    scene.destroyQueue_.push_back({obj, obj->id(), Time::frameCount(), Time::timeExact(), delay});
+}
+
+bool IsAlive(const GameObject* obj) {
+    if (!obj) return false;
+    auto it = LiveIds().find(obj);
+    return it != LiveIds().end() && !obj->destroyed_;
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include "engine/component.h"
+
+namespace engine {
+
+// Scene singleton: the creation step registers the object as its class's instance; the one
+// created last wins. Inst() never creates anything.
+template <class T>
+class SimpleStaticMono : public Component {
+public:
+    static T* Inst() { return inst_; }
+    void Awake() override { inst_ = static_cast<T*>(this); }
+    ~SimpleStaticMono() override {
+        if (inst_ == static_cast<T*>(this)) inst_ = nullptr;
+    }
+
+protected:
+    SimpleStaticMono() = default;
+    SimpleStaticMono(const SimpleStaticMono& o) : Component(o) {}
+    static inline T* inst_ = nullptr;
+};
+
+// Plain singleton, created on first use.
+template <class T>
+class SimpleStaticClass {
+public:
+    static T& Inst() {
+        if (!inst_) inst_ = new T();
+        return *inst_;
+    }
+    static T* inst() { return inst_; }
+
+protected:
+    static inline T* inst_ = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+// Something the user interface draws in its RectTransform; disabling the component stops drawing.
+class Graphic : public Component {
+public:
+    Color color = Color::White();
+    bool raycastTarget = true;  // receives pointer events
+
+protected:
+    Graphic() = default;
+    Graphic(const Graphic&) = default;
+};
+
+class Text : public Graphic {
+public:
+    FL_COMPONENT(Text)
+    Text() { raycastTarget = false; }
+    std::string text;
+    int fontSize = 28;
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+// A sprite, or a plain colour when `sprite` is empty.
+class Image : public Graphic {
+public:
+    FL_COMPONENT(Image)
+    std::string sprite;
+    bool preserveAspect = false;
+};
+
+}  // namespace engine
