@@ -1,0 +1,38 @@
+#pragma once
+#include "engine/component.h"
+#include "engine/math.h"
+
+class BattleView;
+class PlacePannel;
+namespace engine {
+class Camera;
+class GameObject;
+}  // namespace engine
+
+// Pans the battlefield camera by dragging, between minX and maxX.
+class CameraMover : public engine::Component {
+public:
+    FL_COMPONENT(CameraMover)
+
+    float moveSpeed = 10;
+    float minX = 13;
+    float maxX = 40;
+    float cameraXOffset = 0;
+    float cameraYOffset = 20;
+
+    void InitMoverPosition();
+    void InitMaxMovePosition(float enemyMaxPos);
+
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::Camera* mainCamera = nullptr;
+    engine::GameObject* cameraTrans = nullptr;
+    BattleView* battleView = nullptr;
+    PlacePannel* placePannel = nullptr;
+    engine::Vector3 prevPos;
+    engine::Vector3 pressPos;
+    engine::Vector3 moveDelta;
+    bool allowMove = false;
+};

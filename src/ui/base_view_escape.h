@@ -1,0 +1,22 @@
+#pragma once
+#include "engine/component.h"
+#include "engine/game_object.h"
+#include "ui/escape_system.h"
+
+// A view that is not a singleton, registered with the back-key stack while open.
+class BaseViewEscape : public engine::Component {
+public:
+    engine::GameObject* rootView = nullptr;
+
+    void Awake() override;
+    virtual void Open();
+    virtual void Close();
+    EscapeAction CloseAction() {
+        return {this, [this] { this->Close(); }};
+    }
+    void RemapReferences(const engine::CloneMap& map) override { map.Fix(rootView); }
+
+protected:
+    BaseViewEscape() = default;
+    BaseViewEscape(const BaseViewEscape&) = default;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include "engine/game_object.h"
+#include "engine/simple_static_mono.h"
+
+// Root view of a view object: set in the scene, else the child "RootView", else the first child.
+engine::GameObject* FindRootView(engine::GameObject* owner);
+
+// A singleton view that shows and hides one root object; the view object itself stays active.
+template <class T>
+class BaseViewStatic : public engine::SimpleStaticMono<T> {
+public:
+    bool startActive = false;
+    engine::GameObject* rootView = nullptr;
+
+    void Awake() override {
+        engine::SimpleStaticMono<T>::Awake();
+        if (!rootView) rootView = FindRootView(this->gameObject());
+        if (rootView) rootView->SetActive(startActive);
+    }
+    virtual void Open() {
+        if (rootView) rootView->SetActive(true);
+    }
+    virtual void Close() {
+        if (rootView) rootView->SetActive(false);
+    }
+    bool IsActive() const { return rootView && rootView->activeSelf(); }
+    void RemapReferences(const engine::CloneMap& map) override { map.Fix(rootView); }
+
+protected:
+    BaseViewStatic() = default;
+    BaseViewStatic(const BaseViewStatic&) = default;
+};
