@@ -1,0 +1,322 @@
+#include "data/content_check.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "data/content_error.h"
+#include "data/content_loader.h"
+#include "data/content_paths.h"
+#include "data/json_helper.h"
+
+namespace {
+
+// Enemy areas are seven cells of 0.5 high; a place level counts cells of 0.5 wide.
+constexpr float kCellSize = 0.5f;
+constexpr float kAreaHeight = 3.5f;
+
+// Texts the game looks up by their Korean source text, besides unit names and member names.
+const char* const kCodeTextKeys[] = {
+    "식량",
+    "배치",
+    "스테이지",
+    "등급",
+    "특성 초기화",
+    "다음 스테이지가 없습니다.",
+    "숫자를 입력해주세요.",
+    "클리어한 스테이지만 입력가능합니다.",
+    "하나 이상의 유닛을 배치해야 합니다.",
+    "해당 유닛은 더 이상 배치할 수 없습니다.",
+    "최대 식량을 초과했습니다.",
+    "위력",
+    "활력",
+    "공격속도",
+    "이동속도",
+    "거리",
+    "범위",
+    "대상",
+    "밀기",
+    "무게",
+    "기절",
+    "버티기",
+    "감속",
+    "약화",
+    "단단함",
+    "마법옷",
+    "관통",
+    "근접공격 회피",
+    "발사체 회피",
+    "명중",
+    "지원",
+    "흡혈",
+    "재생",
+};
+
+using Path = std::vector<JsonPathStep>;
+
+struct Table {
+    std::optional<JsonDocument> doc;  // empty when the file did not load
+    Path base;                        // path of the list inside the document
+};
+
+class Checker {
+public:
+    explicit Checker(std::ostream& out) : out_(out) {}
+
+    void Report(const Table& table, Path path, const std::string& problem) {
+        Path full = table.base;
+        full.insert(full.end(), path.begin(), path.end());
+        auto [line, column] = table.doc->LineColumn(table.doc->Locate(full));
+        out_ << table.doc->file() << ":" << line << ":" << column << ": " << problem << "\n";
+        ++problems_;
+    }
+    void ReportFile(const std::string& file, const std::string& problem) {
+        out_ << file << ": " << problem << "\n";
+        ++problems_;
+    }
+    int problems() const { return problems_; }
+
+private:
+    std::ostream& out_;
+    int problems_ = 0;
+};
+
+struct UnitTemplateRow {
+    int32_t idx = 0;
+};
+
+template <class E>
+void CheckMember(Checker& c, const Table& t, size_t i, const char* field, E value, const char* typeName,
+                 int32_t unitIdx) {
+    if (IsDefined(value)) return;
+    c.Report(t, {i, std::string(field)},
+             fmt::format("unit {}: {} {} is not a member of {}", unitIdx, field, static_cast<int32_t>(value), typeName));
+}
+
+std::set<std::string> MemberNameKeys() {
+    std::set<std::string> keys;
+    for (int v = 0; v < 200; ++v) {
+        for (const char* name : {ToString(static_cast<UnitScaleType>(v)), ToString(static_cast<UnitType>(v)),
+                                 ToString(static_cast<UnitDamageType>(v)), ToString(static_cast<UnitDistanceType>(v)),
+                                 ToString(static_cast<StatTreeDataType>(v))})
+            if (*name) keys.insert(name);
+    }
+    return keys;
+}
+
+}  // namespace
+
+template <>
+struct JsonFields<UnitTemplateRow> {
+    static constexpr auto fields = std::make_tuple(JsonField{"idx", &UnitTemplateRow::idx});
+};
+
+int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream& err) {
+    Checker c(out);
+    int loadErrors = 0;
+    auto path = [&](const char* file) { return contentDir + "/" + file; };
+
+    std::vector<BaseUnitData> units;
+    std::vector<LocalizationsData> texts;
+    StageDataList stages;
+    StatTreeDataList statTree;
+    std::vector<UnitTemplateRow> templates;
+    Table unitsT, textsT, stagesT, statTreeT, templatesT;
+
+    // Runs one file's load; on failure the table stays without a document and its checks are skipped.
+    auto load = [&](Table& table, auto&& body) {
+        try {
+            body();
+        } catch (const ContentError& e) {
+            err << e.what() << "\n";
+            table.doc.reset();
+            ++loadErrors;
+        }
+    };
+    load(unitsT, [&] {
+        TextAsset a = ReadTextAsset(path(kUnitsFile));
+        unitsT.doc.emplace(JsonHelper::ListDocument(a.text, a.path));
+        unitsT.base = {std::string("Items")};
+        units = ReadJsonDocument<JsonHelper::Wrapper<BaseUnitData>>(*unitsT.doc).Items;
+    });
+    load(textsT, [&] {
+        TextAsset a = ReadTextAsset(path(kLocalizationFile));
+        textsT.doc.emplace(JsonHelper::ListDocument(a.text, a.path));
+        textsT.base = {std::string("Items")};
+        texts = ReadJsonDocument<JsonHelper::Wrapper<LocalizationsData>>(*textsT.doc).Items;
+    });
+    load(stagesT, [&] {
+        TextAsset a = ReadTextAsset(path(kStagesFile));
+        stagesT.doc.emplace(a.path, a.text);
+        stagesT.base = {std::string("lists")};
+        stages = ReadJsonDocument<StageDataList>(*stagesT.doc);
+    });
+    load(statTreeT, [&] {
+        TextAsset a = ReadTextAsset(path(kStatTreeFile));
+        statTreeT.doc.emplace(a.path, a.text);
+        statTreeT.base = {std::string("lists")};
+        statTree = ReadJsonDocument<StatTreeDataList>(*statTreeT.doc);
+    });
+    // Templates are optional: a roster row without one gets the default melee template.
+    std::error_code ec;
+    bool haveTemplates = std::filesystem::exists(path(kUnitTemplatesFile), ec);
+    if (haveTemplates) {
+        load(templatesT, [&] {
+            TextAsset a = ReadTextAsset(path(kUnitTemplatesFile));
+            templatesT.doc.emplace(JsonHelper::ListDocument(a.text, a.path));
+            templatesT.base = {std::string("Items")};
+            templates = ReadJsonDocument<JsonHelper::Wrapper<UnitTemplateRow>>(*templatesT.doc).Items;
+        });
+    }
+
+    const int32_t lastStage = static_cast<int32_t>(stages.lists.size());
+    std::map<int32_t, size_t> rosterAt;  // idx -> first row
+    std::map<std::string, size_t> textAt;  // uid -> first row
+    for (size_t i = 0; i < texts.size(); ++i) textAt.emplace(texts[i].uid, i);
+
+    if (unitsT.doc) {
+        if (units.empty()) c.ReportFile(unitsT.doc->file(), "the roster is empty");
+        bool playableAtStart = false;
+        for (size_t i = 0; i < units.size(); ++i) {
+            const BaseUnitData& u = units[i];
+            if (u.idx < 1) c.Report(unitsT, {i, std::string("idx")}, fmt::format("unit idx {} must be 1 or more (0 means no unit)", u.idx));
+            auto [first, inserted] = rosterAt.emplace(u.idx, i);
+            if (!inserted)
+                c.Report(unitsT, {i, std::string("idx")},
+                         fmt::format("unit idx {} appears again; lookups only find the row at [{}]", u.idx, first->second));
+            if (u.name.empty()) {
+                c.Report(unitsT, {i}, fmt::format("unit {} has no name", u.idx));
+            } else if (textsT.doc && !textAt.count(u.name)) {
+                c.Report(unitsT, {i, std::string("name")},
+                         fmt::format("unit {}: name \"{}\" has no row in {}", u.idx, u.name, kLocalizationFile));
+            }
+            CheckMember(c, unitsT, i, "grade", u.grade, "UnitGradeType", u.idx);
+            CheckMember(c, unitsT, i, "scaleType", u.scaleType, "UnitScaleType", u.idx);
+            CheckMember(c, unitsT, i, "unitType", u.unitType, "UnitType", u.idx);
+            CheckMember(c, unitsT, i, "damageType", u.damageType, "UnitDamageType", u.idx);
+            CheckMember(c, unitsT, i, "attackType", u.attackType, "UnitDistanceType", u.idx);
+            if (u.cost < 0) c.Report(unitsT, {i, std::string("cost")}, fmt::format("unit {}: negative cost {}", u.idx, u.cost));
+            if (u.count < 1)
+                c.Report(unitsT, {i, std::string("count")}, fmt::format("unit {}: count {} hits no target", u.idx, u.count));
+            if (u.availableHighestStage <= 1) playableAtStart = true;
+            if (stagesT.doc && lastStage > 0 && u.availableHighestStage > lastStage)
+                c.Report(unitsT, {i, std::string("availableHighestStage")},
+                         fmt::format("unit {} unlocks at stage {}, but the last stage is {}", u.idx,
+                                     u.availableHighestStage, lastStage));
+        }
+        if (!units.empty() && !playableAtStart)
+            c.ReportFile(unitsT.doc->file(), "no unit is available at stage 1, so no army can be placed");
+    }
+
+    if (textsT.doc) {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const LocalizationsData& t = texts[i];
+            if (t.uid.empty()) {
+                c.Report(textsT, {i}, "the row has no uid");
+                continue;
+            }
+            size_t first = textAt[t.uid];
+            if (first != i)
+                c.Report(textsT, {i, std::string("uid")},
+                         fmt::format("uid \"{}\" appears again; lookups only find the row at [{}]", t.uid, first));
+            if (t.EN.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no EN text", t.uid));
+            if (t.JP.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no JP text", t.uid));
+        }
+        std::set<std::string> needed = MemberNameKeys();
+        for (const char* key : kCodeTextKeys) needed.insert(key);
+        for (const auto& key : needed)
+            if (!textAt.count(key)) c.ReportFile(textsT.doc->file(), fmt::format("no row for the key \"{}\"", key));
+    }
+
+    if (stagesT.doc) {
+        if (stages.lists.empty()) c.ReportFile(stagesT.doc->file(), "there are no stages");
+        for (size_t s = 0; s < stages.lists.size(); ++s) {
+            const StageData& st = stages.lists[s];
+            if (st.idx != static_cast<int32_t>(s) + 1)
+                c.Report(stagesT, {s, std::string("idx")},
+                         fmt::format("stage idx {} where {} is expected: stages must be numbered 1, 2, 3... in order",
+                                     st.idx, s + 1));
+            if (st.placeLevel < 1)
+                c.Report(stagesT, {s, std::string("placeLevel")},
+                         fmt::format("stage {}: place level {} leaves no enemy area", st.idx, st.placeLevel));
+            if (st.enemyDatas.empty())
+                c.Report(stagesT, {s}, fmt::format("stage {} has no enemies, so it can never be won", st.idx));
+            const float width = kCellSize * static_cast<float>(st.placeLevel);
+            for (size_t e = 0; e < st.enemyDatas.size(); ++e) {
+                const auto& enemy = st.enemyDatas[e];
+                Path at{s, std::string("enemyDatas"), e};
+                if (unitsT.doc && !rosterAt.count(enemy.idx)) {
+                    Path p = at;
+                    p.push_back(std::string("idx"));
+                    c.Report(stagesT, p, fmt::format("stage {}: enemy unit {} has no roster row", st.idx, enemy.idx));
+                }
+                float x = enemy.position.x;
+                float y = enemy.position.y;
+                if (!(x > 0 && x < width && y > 0 && y < kAreaHeight)) {
+                    Path p = at;
+                    p.push_back(std::string("position"));
+                    c.Report(stagesT, p,
+                             fmt::format("stage {}: enemy unit {} at ({}, {}) is outside its area (0..{} by 0..{})",
+                                         st.idx, enemy.idx, x, y, width, kAreaHeight));
+                }
+            }
+        }
+    }
+
+    if (statTreeT.doc) {
+        if (statTree.lists.empty()) c.ReportFile(statTreeT.doc->file(), "the stat tree has no rows");
+        std::map<int32_t, size_t> rowAt;
+        for (size_t r = 0; r < statTree.lists.size(); ++r) {
+            const StatTreeData& row = statTree.lists[r];
+            auto [first, inserted] = rowAt.emplace(row.idx, r);
+            if (!inserted)
+                c.Report(statTreeT, {r, std::string("idx")},
+                         fmt::format("row idx {} appears again; lookups only find the row at [{}]", row.idx,
+                                     first->second));
+            if (row.bonusStatDatas.empty())
+                c.Report(statTreeT, {r}, fmt::format("row {} has no alternatives to choose", row.idx));
+            if (stagesT.doc && lastStage > 0 && row.requiredHighestStageNum > lastStage)
+                c.Report(statTreeT, {r, std::string("requiredHighestStageNum")},
+                         fmt::format("row {} unlocks at stage {}, but the last stage is {}", row.idx,
+                                     row.requiredHighestStageNum, lastStage));
+            for (size_t k = 0; k < row.bonusStatDatas.size(); ++k) {
+                const StatData& opt = row.bonusStatDatas[k];
+                if (!IsDefined(opt.statType))
+                    c.Report(statTreeT, {r, std::string("bonusStatDatas"), k, std::string("statType")},
+                             fmt::format("row {}: statType {} is not a member of StatTreeDataType", row.idx,
+                                         static_cast<int32_t>(opt.statType)));
+            }
+        }
+    }
+
+    if (templatesT.doc) {
+        const auto& root = templatesT.doc->root()["Items"];
+        std::map<int32_t, size_t> templateAt;
+        for (size_t i = 0; i < templates.size(); ++i) {
+            if (!root[i].contains("idx")) {
+                c.Report(templatesT, {i}, "the template has no idx");
+                continue;
+            }
+            auto [first, inserted] = templateAt.emplace(templates[i].idx, i);
+            if (!inserted)
+                c.Report(templatesT, {i, std::string("idx")},
+                         fmt::format("template idx {} appears again; lookups only find the one at [{}]",
+                                     templates[i].idx, first->second));
+            if (unitsT.doc && !rosterAt.count(templates[i].idx))
+                c.Report(templatesT, {i, std::string("idx")},
+                         fmt::format("template idx {} has no roster row", templates[i].idx));
+        }
+    }
+
+    if (c.problems() == 0 && loadErrors == 0) {
+        out << fmt::format("content OK: {} units, {} texts, {} stages, {} stat-tree rows", units.size(), texts.size(),
+                           stages.lists.size(), statTree.lists.size());
+        if (haveTemplates) out << fmt::format(", {} unit templates", templates.size());
+        out << "\n";
+        return 0;
+    }
+    err << fmt::format("content check: {} problem(s), {} file(s) failed to load\n", c.problems(), loadErrors);
+    return 1;
+}

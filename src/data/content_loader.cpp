@@ -1,0 +1,55 @@
+#include "data/content_loader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "data/content_error.h"
+#include "data/content_paths.h"
+#include "data/game_data_base.h"
+#include "data/json_record.h"
+
+TextAsset ReadTextAsset(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw ContentError(path, "is a folder, expected a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ContentError(path, std::string("cannot open file: ") + std::strerror(errno));
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    if (in.bad()) throw ContentError(path, "cannot read file");
+    std::string text = buf.str();
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    return {path, std::move(text)};
+}
+
+StageDataList ParseStageDataList(const std::string& text, const std::string& path) {
+    return ParseJsonRecord<StageDataList>(text, path);
+}
+
+StatTreeDataList ParseStatTreeDataList(const std::string& text, const std::string& path) {
+    return ParseJsonRecord<StatTreeDataList>(text, path);
+}
+
+std::string ToJson(const StageDataList& list) { return ToJsonText(list); }
+std::string ToJson(const StatTreeDataList& list) { return ToJsonText(list); }
+
+ContentAssets LoadContentAssets(const std::string& dir) {
+    auto path = [&](const char* file) { return dir + "/" + file; };
+    ContentAssets out;
+    out.unitDataText = ReadTextAsset(path(kUnitsFile));
+    out.localizationsDataText = ReadTextAsset(path(kLocalizationFile));
+    TextAsset stages = ReadTextAsset(path(kStagesFile));
+    out.stageDatas = std::make_shared<StageDataList>(ParseStageDataList(stages.text, stages.path));
+    TextAsset statTree = ReadTextAsset(path(kStatTreeFile));
+    out.statTreeDatas = std::make_shared<StatTreeDataList>(ParseStatTreeDataList(statTree.text, statTree.path));
+    return out;
+}
+
+void AssignContent(GameDataBase& db, const ContentAssets& assets) {
+    db.unitDataText = assets.unitDataText;
+    db.localizationsDataText = assets.localizationsDataText;
+    db.stageDatas = assets.stageDatas;
+    db.statTreeDatas = assets.statTreeDatas;
+}

@@ -1,0 +1,74 @@
+#include "data/game_data_base.h"
+
+#include <algorithm>
+
+#include "data/json_helper.h"
+
+void GameDataBase::Load() {
+    unitDatas = JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path);
+    localizationsDatas = JsonHelper::FromJson<LocalizationsData>(localizationsDataText.text, true,
+                                                                 localizationsDataText.path);
+}
+
+BaseUnitData* GameDataBase::FindUnitDataOfIdx(int32_t idx) {
+    for (auto& row : unitDatas)
+        if (row.idx == idx) return &row;
+    return nullptr;
+}
+
+StatTreeData* GameDataBase::FindStatTreeOfIdx(int32_t idx) {
+    if (!statTreeDatas) return nullptr;
+    for (auto& row : statTreeDatas->lists)
+        if (row.idx == idx) return &row;
+    return nullptr;
+}
+
+std::vector<BaseUnitData*> GameDataBase::GetTargetGradeUnitsAll(UnitGradeType unitGradeType) {
+    std::vector<BaseUnitData*> out;
+    for (auto& row : unitDatas)
+        if (row.grade == unitGradeType) out.push_back(&row);
+    return out;
+}
+
+StageData* GameDataBase::FindStageDataOfIdx(int32_t idx) {
+    if (!stageDatas) stageDatas = std::make_shared<StageDataList>();
+    auto& stages = stageDatas->lists;
+    for (auto& stage : stages)
+        if (stage.idx == idx) return &stage;
+
+    StageData created;
+    created.idx = idx;
+    created.placeLevel = 5;
+    stages.push_back(std::move(created));
+    std::sort(stages.begin(), stages.end(),
+              [](const StageData& a, const StageData& b) { return SortStageDataIdx(a, b) < 0; });
+    // No other stage has this idx, so the first match is the new one.
+    for (auto& stage : stages)
+        if (stage.idx == idx) return &stage;
+    return nullptr;
+}
+
+int32_t GameDataBase::GetLastStageNum() const {
+    return stageDatas ? static_cast<int32_t>(stageDatas->lists.size()) : 0;
+}
+
+int GameDataBase::SortStageDataIdx(const StageData& a, const StageData& b) {
+    if (a.idx < b.idx) return -1;
+    if (a.idx > b.idx) return 1;
+    return 0;
+}
+
+std::string GameDataBase::FindLocalizationsText(const std::string& uid, int32_t language) const {
+    for (const auto& entry : localizationsDatas) {
+        if (entry.uid != uid) continue;
+        const std::string* text = nullptr;
+        switch (language) {
+            case 10: text = &entry.EN; break;
+            case 22: text = &entry.JP; break;
+            case 23: text = &entry.KR; break;
+            default: return uid;
+        }
+        return text->empty() ? uid : *text;
+    }
+    return uid;
+}

@@ -1,0 +1,240 @@
+#pragma once
+// Records filled from JSON objects by field name and written back in declared field order.
+// A key is matched to a field letter for letter; a missing key leaves the field's default; a key
+// that names no field is ignored; an array becomes a list in the same order.
+#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "data/base_unit_data.h"
+#include "data/custom_vector2.h"
+#include "data/json_document.h"
+#include "data/localizations_data.h"
+#include "data/stage_data.h"
+#include "data/stat_tree_data.h"
+
+// Declared order matters for writing; floats are written in their shortest round-trip form.
+using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                         std::uint64_t, float>;
+
+template <class C, class M>
+struct JsonField {
+    const char* name;
+    M C::*member;
+};
+
+// Specialised per record with `static constexpr auto fields = std::make_tuple(JsonField{...}, ...)`.
+template <class T>
+struct JsonFields;
+
+template <class T>
+concept JsonRecord = requires { JsonFields<T>::fields; };
+
+// Where a value being read sits, for error messages.
+class JsonReadContext {
+public:
+    explicit JsonReadContext(const JsonDocument& doc) : doc_(doc) {}
+    void Push(JsonPathStep step) { path_.push_back(std::move(step)); }
+    void Pop() { path_.pop_back(); }
+    [[noreturn]] void Fail(const std::string& problem) const { doc_.Fail(path_, problem); }
+    [[noreturn]] void Expected(const char* what, const nlohmann::json& found) const {
+        Fail(std::string("expected ") + what + ", found " + DescribeJsonValue(found));
+    }
+
+private:
+    const JsonDocument& doc_;
+    std::vector<JsonPathStep> path_;
+};
+
+inline void ReadJsonValue(const nlohmann::json& j, int32_t& out, JsonReadContext& ctx) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<uint64_t>();
+        if (v > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
+            ctx.Expected("a 32-bit integer", j);
+        out = static_cast<int32_t>(v);
+    } else if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            ctx.Expected("a 32-bit integer", j);
+        out = static_cast<int32_t>(v);
+    } else {
+        ctx.Expected("an integer", j);
+    }
+}
+
+inline void ReadJsonValue(const nlohmann::json& j, float& out, JsonReadContext& ctx) {
+    if (!j.is_number()) ctx.Expected("a number", j);
+    double v = j.get<double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) ctx.Expected("a number within float range", j);
+    out = static_cast<float>(v);
+}
+
+inline void ReadJsonValue(const nlohmann::json& j, std::string& out, JsonReadContext& ctx) {
+    if (!j.is_string()) ctx.Expected("a string", j);
+    out = j.get<std::string>();
+}
+
+// Enumerations are stored as their integer value; values that are not members are kept as they are.
+template <class E>
+    requires std::is_enum_v<E>
+void ReadJsonValue(const nlohmann::json& j, E& out, JsonReadContext& ctx) {
+    int32_t v = 0;
+    ReadJsonValue(j, v, ctx);
+    out = static_cast<E>(v);
+}
+
+template <JsonRecord T>
+void ReadJsonValue(const nlohmann::json& j, T& out, JsonReadContext& ctx);
+
+template <class U>
+void ReadJsonValue(const nlohmann::json& j, std::vector<U>& out, JsonReadContext& ctx) {
+    if (!j.is_array()) ctx.Expected("an array", j);
+    out.clear();
+    out.reserve(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        ctx.Push(i);
+        U item{};
+        ReadJsonValue(j[i], item, ctx);
+        out.push_back(std::move(item));
+        ctx.Pop();
+    }
+}
+
+template <JsonRecord T>
+void ReadJsonValue(const nlohmann::json& j, T& out, JsonReadContext& ctx) {
+    if (!j.is_object()) ctx.Expected("an object", j);
+    std::apply(
+        [&](const auto&... field) {
+            auto one = [&](const auto& f) {
+                auto it = j.find(f.name);
+                if (it == j.end()) return;
+                ctx.Push(std::string(f.name));
+                ReadJsonValue(*it, out.*(f.member), ctx);
+                ctx.Pop();
+            };
+            (one(field), ...);
+        },
+        JsonFields<T>::fields);
+}
+
+inline OrderedJson WriteJsonValue(int32_t v) { return v; }
+inline OrderedJson WriteJsonValue(float v) { return v; }
+inline OrderedJson WriteJsonValue(const std::string& v) { return v; }
+
+template <class E>
+    requires std::is_enum_v<E>
+OrderedJson WriteJsonValue(E v) {
+    return static_cast<int32_t>(v);
+}
+
+template <JsonRecord T>
+OrderedJson WriteJsonValue(const T& record);
+
+template <class U>
+OrderedJson WriteJsonValue(const std::vector<U>& list) {
+    OrderedJson out = OrderedJson::array();
+    for (const auto& item : list) out.push_back(WriteJsonValue(item));
+    return out;
+}
+
+template <JsonRecord T>
+OrderedJson WriteJsonValue(const T& record) {
+    OrderedJson out = OrderedJson::object();
+    std::apply([&](const auto&... f) { ((out[f.name] = WriteJsonValue(record.*(f.member))), ...); },
+               JsonFields<T>::fields);
+    return out;
+}
+
+// A whole document read as one record; throws ContentError naming the file and place.
+template <JsonRecord T>
+T ReadJsonDocument(const JsonDocument& doc) {
+    JsonReadContext ctx(doc);
+    T out{};
+    ReadJsonValue(doc.root(), out, ctx);
+    return out;
+}
+
+template <JsonRecord T>
+T ParseJsonRecord(const std::string& text, const std::string& file) {
+    return ReadJsonDocument<T>(JsonDocument(file, text));
+}
+
+template <JsonRecord T>
+std::string ToJsonText(const T& record) {
+    return WriteJsonValue(record).dump();
+}
+
+template <>
+struct JsonFields<CustomVector2> {
+    static constexpr auto fields = std::make_tuple(JsonField{"x", &CustomVector2::x}, JsonField{"y", &CustomVector2::y});
+};
+
+template <>
+struct JsonFields<BaseUnitData> {
+    using T = BaseUnitData;
+    static constexpr auto fields = std::make_tuple(
+        JsonField{"idx", &T::idx}, JsonField{"name", &T::name},
+        JsonField{"availableHighestStage", &T::availableHighestStage}, JsonField{"grade", &T::grade},
+        JsonField{"scaleType", &T::scaleType}, JsonField{"unitType", &T::unitType},
+        JsonField{"damageType", &T::damageType}, JsonField{"attackType", &T::attackType},
+        JsonField{"cost", &T::cost}, JsonField{"range", &T::range}, JsonField{"area", &T::area},
+        JsonField{"count", &T::count}, JsonField{"attackSpeed", &T::attackSpeed},
+        JsonField{"moveSpeed", &T::moveSpeed}, JsonField{"power", &T::power}, JsonField{"vitality", &T::vitality},
+        JsonField{"pushBack", &T::pushBack}, JsonField{"weight", &T::weight}, JsonField{"stun", &T::stun},
+        JsonField{"endure", &T::endure}, JsonField{"slow", &T::slow}, JsonField{"weaponBreak", &T::weaponBreak},
+        JsonField{"hardness", &T::hardness}, JsonField{"magicCoat", &T::magicCoat},
+        JsonField{"penetrate", &T::penetrate}, JsonField{"meleeDodge", &T::meleeDodge},
+        JsonField{"projectileDodge", &T::projectileDodge}, JsonField{"accuracy", &T::accuracy},
+        JsonField{"support", &T::support}, JsonField{"vampire", &T::vampire}, JsonField{"hpRegen", &T::hpRegen});
+};
+
+template <>
+struct JsonFields<LocalizationsData> {
+    using T = LocalizationsData;
+    static constexpr auto fields = std::make_tuple(JsonField{"idx", &T::idx}, JsonField{"uid", &T::uid},
+                                                   JsonField{"KR", &T::KR}, JsonField{"EN", &T::EN},
+                                                   JsonField{"JP", &T::JP});
+};
+
+template <>
+struct JsonFields<StageData::EnemyData> {
+    using T = StageData::EnemyData;
+    static constexpr auto fields = std::make_tuple(JsonField{"idx", &T::idx}, JsonField{"position", &T::position});
+};
+
+template <>
+struct JsonFields<StageData> {
+    using T = StageData;
+    static constexpr auto fields = std::make_tuple(JsonField{"idx", &T::idx}, JsonField{"placeLevel", &T::placeLevel},
+                                                   JsonField{"enemyDatas", &T::enemyDatas});
+};
+
+template <>
+struct JsonFields<StageDataList> {
+    static constexpr auto fields = std::make_tuple(JsonField{"lists", &StageDataList::lists});
+};
+
+template <>
+struct JsonFields<StatData> {
+    static constexpr auto fields =
+        std::make_tuple(JsonField{"statType", &StatData::statType}, JsonField{"point", &StatData::point});
+};
+
+template <>
+struct JsonFields<StatTreeData> {
+    using T = StatTreeData;
+    static constexpr auto fields =
+        std::make_tuple(JsonField{"idx", &T::idx}, JsonField{"requiredHighestStageNum", &T::requiredHighestStageNum},
+                        JsonField{"bonusStatDatas", &T::bonusStatDatas});
+};
+
+template <>
+struct JsonFields<StatTreeDataList> {
+    static constexpr auto fields = std::make_tuple(JsonField{"lists", &StatTreeDataList::lists});
+};
