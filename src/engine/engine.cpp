@@ -21,9 +21,10 @@ float Time::realtimeSinceStartup() { return g_backend ? static_cast<float>(g_bac
 
 bool WaitReached(int64_t startFrame, double startTime, float seconds) {
     if (g_exact) {
-        // Frames elapsed against seconds in frames: exact for whole-frame delays like 0.5 s at 60.
+        // Frames elapsed against the delay in frames. A float delay meant as a whole number of
+        // frames (0.3f is 18.0000007 frames at 60) counts as that number.
         double elapsed = static_cast<double>(Time::frameCount() - startFrame);
-        return elapsed >= static_cast<double>(seconds) * static_cast<double>(g_fps);
+        return elapsed >= static_cast<double>(seconds) * static_cast<double>(g_fps) - 1e-4;
     }
     return Time::timeExact() - startTime >= static_cast<double>(seconds);
 }

@@ -9,15 +9,23 @@ template <class T>
 class SimpleStaticMono : public Component {
 public:
     static T* Inst() { return inst_; }
-    void Awake() override { inst_ = static_cast<T*>(this); }
+    void Awake() override {
+        inst_ = static_cast<T*>(this);
+        instAddress_ = this;
+    }
     ~SimpleStaticMono() override {
-        if (inst_ == static_cast<T*>(this)) inst_ = nullptr;
+        // Compared by address: the object is no longer a T while this destructor runs.
+        if (instAddress_ == this) {
+            inst_ = nullptr;
+            instAddress_ = nullptr;
+        }
     }
 
 protected:
     SimpleStaticMono() = default;
     SimpleStaticMono(const SimpleStaticMono& o) : Component(o) {}
     static inline T* inst_ = nullptr;
+    static inline const SimpleStaticMono* instAddress_ = nullptr;
 };
 
 // Plain singleton, created on first use.
