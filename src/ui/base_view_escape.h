@@ -1,11 +1,13 @@
 #pragma once
 #include "engine/component.h"
 #include "engine/game_object.h"
+#include "ui/base_view_static.h"
 #include "ui/escape_system.h"
 
 // A view that is not a singleton, registered with the back-key stack while open.
-class BaseViewEscape : public engine::Component {
+class BaseViewEscape : public engine::Component, public IView {
 public:
+    engine::GameObject* ViewRoot() const override { return rootView; }
     engine::GameObject* rootView = nullptr;
 
     void Awake() override;

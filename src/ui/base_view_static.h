@@ -2,13 +2,21 @@
 #include "engine/game_object.h"
 #include "engine/simple_static_mono.h"
 
+// What every view shares, for tools that list the open views.
+class IView {
+public:
+    virtual ~IView() = default;
+    virtual engine::GameObject* ViewRoot() const = 0;
+};
+
 // Root view of a view object: set in the scene, else the child "RootView", else the first child.
 engine::GameObject* FindRootView(engine::GameObject* owner);
 
 // A singleton view that shows and hides one root object; the view object itself stays active.
 template <class T>
-class BaseViewStatic : public engine::SimpleStaticMono<T> {
+class BaseViewStatic : public engine::SimpleStaticMono<T>, public IView {
 public:
+    engine::GameObject* ViewRoot() const override { return rootView; }
     bool startActive = false;
     engine::GameObject* rootView = nullptr;
 

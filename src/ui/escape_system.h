@@ -2,11 +2,13 @@
 #include <functional>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/simple_static_mono.h"
 
-// A view's close action: the view object and its Close, as the view's class defines it.
+// A view's close action: the view object and its Close, as the view's class defines it. Every
+// view has one close action, so two actions are equal when they belong to the same view.
 struct EscapeAction {
-    const void* view = nullptr;
+    engine::Component* view = nullptr;
     std::function<void()> close;
     bool operator==(const EscapeAction& o) const { return view == o.view; }
 };

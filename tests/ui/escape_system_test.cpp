@@ -90,8 +90,8 @@ TEST_F(EscapeTest, ClosingAViewNotOnTopRemovesOnlyItsEntry) {
     plain->Open();
     b->Close();
     ASSERT_EQ(Depth(), 2u);
-    EXPECT_EQ(escape->escapeActions[0].view, static_cast<const void*>(a));
-    EXPECT_EQ(escape->escapeActions[1].view, static_cast<const void*>(plain));
+    EXPECT_EQ(escape->escapeActions[0].view, static_cast<engine::Component*>(a));
+    EXPECT_EQ(escape->escapeActions[1].view, static_cast<engine::Component*>(plain));
 }
 
 TEST_F(EscapeTest, EmptyStackOpensTheExitConfirmationAndTheNextReleaseClosesIt) {
