@@ -234,10 +234,13 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         if (stages.lists.empty()) c.ReportFile(stagesT.doc->file(), "there are no stages");
         for (size_t s = 0; s < stages.lists.size(); ++s) {
             const StageData& st = stages.lists[s];
-            if (st.idx != static_cast<int32_t>(s) + 1)
+            // Compared with the previous stage, so one gap is reported once.
+            const int32_t expected = s == 0 ? 1 : stages.lists[s - 1].idx + 1;
+            if (st.idx != expected)
                 c.Report(stagesT, {s, std::string("idx")},
-                         fmt::format("stage idx {} where {} is expected: stages must be numbered 1, 2, 3... in order",
-                                     st.idx, s + 1));
+                         fmt::format("stage idx {} where {} is expected: stages are numbered 1, 2, 3... in order, "
+                                     "without gaps",
+                                     st.idx, expected));
             if (st.placeLevel < 1)
                 c.Report(stagesT, {s, std::string("placeLevel")},
                          fmt::format("stage {}: place level {} leaves no enemy area", st.idx, st.placeLevel));

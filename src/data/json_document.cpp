@@ -1,6 +1,7 @@
 #include "data/json_document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "data/content_error.h"
@@ -9,11 +10,13 @@ namespace {
 
 // The parser's own message without its position (which counts in the wrapped text) and without
 // the echo of the last token (which may show the wrapping).
-std::string ParseProblem(const nlohmann::json::parse_error& e) {
+// When the parser stops in the wrapping after the file's text, the file simply ended too early.
+std::string ParseProblem(const nlohmann::json::parse_error& e, bool inWrapping) {
     std::string what = e.what();
     auto colon = what.find(": ");
     std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
     detail = std::regex_replace(detail, std::regex("; last read: '.*?'(?=;|$)"), "");
+    if (inWrapping) detail = std::regex_replace(detail, std::regex("unexpected '\\}'"), "unexpected end of input");
     return "malformed JSON: " + detail;
 }
 
@@ -54,6 +57,31 @@ size_t SkipValue(const std::string& t, size_t p) {
     return p;
 }
 
+// Start of the token that holds byte `at`: the parser reports the last character of a token it
+// did not expect, but the developer looks for where that token begins.
+size_t TokenStart(const std::string& t, size_t at) {
+    size_t p = 0;
+    while (p < t.size() && p <= at) {
+        char c = t[p];
+        size_t end;
+        if (IsWs(c)) {
+            ++p;
+            continue;
+        }
+        if (c == '"') {
+            end = SkipString(t, p);
+        } else if (std::strchr("{}[],:", c)) {
+            end = p + 1;
+        } else {
+            end = p;
+            while (end < t.size() && !IsWs(t[end]) && !std::strchr("{}[],:\"", t[end])) ++end;
+        }
+        if (at < end) return p;
+        p = end;
+    }
+    return at;
+}
+
 }  // namespace
 
 JsonDocument::JsonDocument(std::string file, std::string text, size_t prefix, size_t fileLength)
@@ -64,8 +92,11 @@ JsonDocument::JsonDocument(std::string file, std::string text, size_t prefix, si
     } catch (const nlohmann::json::parse_error& e) {
         // e.byte is the 1-based index of the last character read, one past the end at the end.
         size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        const bool inWrapping = prefix_ > 0 && at >= prefix_ + fileLength_;
+        std::string problem = ParseProblem(e, inWrapping);
+        if (!inWrapping && problem.find(" - unexpected ") != std::string::npos) at = TokenStart(text_, at);
         auto [line, column] = LineColumn(at);
-        throw ContentError(file_, line, column, ParseProblem(e));
+        throw ContentError(file_, line, column, problem);
     }
 }
 

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unistd.h>
+
+#include "data/content_check.h"
+#include "data/content_error.h"
+#include "data/content_loader.h"
+#include "data/content_paths.h"
+#include "data/game_data_base.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+const std::string kShipped = FL_SOURCE_DIR "/content";
+
+struct CheckResult {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+CheckResult RunCheck(const std::string& dir) {
+    std::ostringstream out, err;
+    int code = ContentCheck(dir, out, err);
+    return {code, out.str(), err.str()};
+}
+
+json ReadJson(const fs::path& p) {
+    std::ifstream in(p);
+    return json::parse(in);
+}
+
+void WriteText(const fs::path& p, const std::string& text) {
+    std::ofstream out(p, std::ios::binary);
+    out << text;
+}
+
+// A copy of the shipped content in a fresh folder, for breaking one thing at a time.
+class ContentCopy {
+public:
+    explicit ContentCopy(const std::string& name)
+        : dir_(fs::path(::testing::TempDir()) / ("fl_content_" + name + "_" + std::to_string(getpid()))) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        for (const char* file : {kUnitsFile, kLocalizationFile, kStagesFile, kStatTreeFile, kUnitTemplatesFile})
+            if (fs::exists(fs::path(kShipped) / file)) fs::copy_file(fs::path(kShipped) / file, dir_ / file);
+    }
+    ~ContentCopy() { fs::remove_all(dir_); }
+    std::string dir() const { return dir_.string(); }
+    fs::path file(const char* name) const { return dir_ / name; }
+    json Read(const char* name) const { return ReadJson(file(name)); }
+    void Write(const char* name, const json& j) const { WriteText(file(name), j.dump(2)); }
+
+private:
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST(ContentCheck, ShippedContentPasses) {
+    CheckResult r = RunCheck(kShipped);
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("content OK: ", 0), 0u) << r.out;
+}
+
+TEST(ContentCheck, ShippedContentLoadsIntoTheTables) {
+    ContentAssets assets = LoadContentAssets(kShipped);
+    auto* db = engine::GameObject::Create("GameDataBase")->AddComponent<GameDataBase>();
+    AssignContent(*db, assets);
+    db->Load();
+    EXPECT_EQ(db->stageDatas, assets.stageDatas) << "the stage list is shared, not copied";
+    EXPECT_GE(db->GetLastStageNum(), 10);
+    for (auto grade : {UnitGradeType::grade1, UnitGradeType::grade2, UnitGradeType::grade3, UnitGradeType::grade4})
+        EXPECT_GE(db->GetTargetGradeUnitsAll(grade).size(), 3u) << ToString(grade);
+    bool supporter = false, magic = false, ranged = false, unlocksAt20 = false;
+    for (const auto& u : db->unitDatas) {
+        supporter |= u.unitType == UnitType::Supporter;
+        magic |= u.damageType == UnitDamageType::Magic;
+        ranged |= u.attackType == UnitDistanceType::Distance;
+        unlocksAt20 |= u.availableHighestStage == 20;
+    }
+    EXPECT_TRUE(supporter && magic && ranged && unlocksAt20);
+    EXPECT_EQ(db->FindLocalizationsText("식량", 10), "Provisions");
+    engine::Scene::Current().Clear();
+}
+
+TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(json&)> breakIt;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"duplicate roster idx", kUnitsFile, [](json& j) { j.push_back(j[0]); },
+         "unit idx 1 appears again; lookups only find the row at [0]"},
+        {"roster idx 0", kUnitsFile, [](json& j) { j[1]["idx"] = 0; }, "unit idx 0 must be 1 or more"},
+        {"grade beyond grade14", kUnitsFile, [](json& j) { j[0]["grade"] = 14; },
+         "grade 14 is not a member of UnitGradeType"},
+        {"unit name without text", kUnitsFile, [](json& j) { j[0]["name"] = "이름 없음"; },
+         "name \"이름 없음\" has no row in localization.json"},
+        {"nothing to place at stage 1", kUnitsFile,
+         [](json& j) {
+             for (auto& u : j) u["availableHighestStage"] = std::max(2, u["availableHighestStage"].get<int>());
+         },
+         "no unit is available at stage 1"},
+        {"unit that never unlocks", kUnitsFile, [](json& j) { j[0]["availableHighestStage"] = 999; },
+         "unlocks at stage 999, but the last stage is"},
+        {"gap in stage numbers", kStagesFile, [](json& j) { j["lists"].erase(1); },
+         "stage idx 3 where 2 is expected"},
+        {"enemy without roster row", kStagesFile, [](json& j) { j["lists"][0]["enemyDatas"][0]["idx"] = 999; },
+         "stage 1: enemy unit 999 has no roster row"},
+        {"enemy on the area's right edge", kStagesFile,
+         [](json& j) {
+             auto& s = j["lists"][0];
+             s["enemyDatas"][0]["position"]["x"] = s["placeLevel"].get<int>() * 0.5;
+         },
+         "is outside its area"},
+        {"enemy below the area", kStagesFile,
+         [](json& j) { j["lists"][2]["enemyDatas"][0]["position"]["y"] = -0.25; }, "is outside its area"},
+        {"stage without enemies", kStagesFile, [](json& j) { j["lists"][3]["enemyDatas"] = json::array(); },
+         "stage 4 has no enemies"},
+        {"row without alternatives", kStatTreeFile,
+         [](json& j) { j["lists"][0]["bonusStatDatas"] = json::array(); }, "has no alternatives"},
+        {"stat type in the unused gap", kStatTreeFile,
+         [](json& j) { j["lists"][0]["bonusStatDatas"][0]["statType"] = 50; },
+         "statType 50 is not a member of StatTreeDataType"},
+        {"duplicate stat-tree idx", kStatTreeFile, [](json& j) { j["lists"][1]["idx"] = j["lists"][0]["idx"]; },
+         "appears again; lookups only find the row at [0]"},
+        {"duplicate text key", kLocalizationFile, [](json& j) { j.push_back(j[0]); }, "appears again"},
+        {"missing translation", kLocalizationFile, [](json& j) { j[0]["JP"] = ""; }, "has no JP text"},
+        {"missing key the code uses", kLocalizationFile,
+         [](json& j) {
+             for (size_t i = 0; i < j.size(); ++i)
+                 if (j[i]["uid"] == "magicPower") j.erase(i);
+         },
+         "no row for the key \"magicPower\""},
+        {"template of an unknown unit", kUnitTemplatesFile,
+         [](json& j) { j = json::array({json{{"idx", 1}}, json{{"idx", 999}}}); },
+         "template idx 999 has no roster row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentCopy copy("broken");
+        json j = fs::exists(copy.file(c.file)) ? copy.Read(c.file) : json::array();
+        c.breakIt(j);
+        copy.Write(c.file, j);
+        CheckResult r = RunCheck(copy.dir());
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("content OK"), std::string::npos);
+    }
+}
+
+TEST(ContentCheck, ViolationNamesFileLineAndColumn) {
+    ContentCopy copy("place");
+    WriteText(copy.file(kStagesFile), R"({"lists": [
+  {"idx": 1, "enemyDatas": [{"idx": 1, "position": {"x": 0.25, "y": 0.25}}]},
+  {"idx": 3, "enemyDatas": [{"idx": 1, "position": {"x": 0.25, "y": 9.75}}]}
+]})");
+    CheckResult r = RunCheck(copy.dir());
+    EXPECT_EQ(r.code, 1);
+    const std::string file = copy.file(kStagesFile).string();
+    EXPECT_NE(r.out.find(file + ":3:11: stage idx 3 where 2 is expected"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(file + ":3:52: stage 3: enemy unit 1 at (0.25, 9.75) is outside its area"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(ContentCheck, FileThatDoesNotLoadIsAnErrorAndTheOthersAreStillChecked) {
+    ContentCopy copy("malformed");
+    WriteText(copy.file(kStatTreeFile), "{\"lists\": [\n  {\"idx\": 1,, }\n]}");
+    fs::remove(copy.file(kUnitsFile));
+    CheckResult r = RunCheck(copy.dir());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(copy.file(kStatTreeFile).string() + ":2:13: malformed JSON"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(copy.file(kUnitsFile).string() + ": cannot open file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("content OK"), std::string::npos);
+}
+
+TEST(ContentPaths, DefaultsToTheRepositoryContentAndCanBeReplaced) {
+    const std::string before = ContentDir();
+    EXPECT_EQ(before, kShipped);
+    SetContentDir("/tmp/other/");
+    EXPECT_EQ(ContentDir(), "/tmp/other");
+    EXPECT_EQ(ContentPath(kUnitsFile), "/tmp/other/units.json");
+    SetContentDir(before);
+}
+
+TEST(ContentLoader, LoadErrorNamesTheFile) {
+    ContentCopy copy("loader");
+    WriteText(copy.file(kStagesFile), "{\"lists\": [{\"idx\": \"one\"}]}");
+    try {
+        LoadContentAssets(copy.dir());
+        FAIL() << "loaded a broken stage list";
+    } catch (const ContentError& e) {
+        EXPECT_EQ(e.file(), copy.file(kStagesFile).string());
+        EXPECT_EQ(e.line(), 1);
+        EXPECT_EQ(e.column(), 20);
+        EXPECT_EQ(e.problem(), "at lists[0].idx: expected an integer, found a string");
+    }
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "data/content_error.h"
+#include "data/content_loader.h"
+#include "data/json_helper.h"
+
+namespace {
+
+// Runs `body`, expecting a ContentError, and returns it.
+template <class F>
+ContentError CatchContentError(F&& body) {
+    try {
+        body();
+    } catch (const ContentError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no ContentError thrown";
+    return ContentError("", "");
+}
+
+}  // namespace
+
+TEST(JsonHelper, WrapsTheBareArrayExactly) {
+    EXPECT_EQ(JsonHelper::WrapListText("[{\"idx\":1}]"), "{\"Items\":[{\"idx\":1}]}");
+    EXPECT_EQ(JsonHelper::WrapListText(" [ ]\n"), "{\"Items\": [ ]\n}");
+}
+
+TEST(JsonHelper, MissingKeysKeepDefaultsAndUnknownKeysAreIgnored) {
+    const std::string text = R"([
+        {"idx": 7, "cost": 30, "grade": 2, "attackType": 1, "extraKey": {"deep": [1, 2]}},
+        {"name": "궁수", "idx": 3, "Cost": 99},
+        {}
+    ])";
+    auto rows = JsonHelper::FromJson<BaseUnitData>(text, true, "units.json");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].idx, 7);
+    EXPECT_EQ(rows[0].cost, 30);
+    EXPECT_EQ(rows[0].grade, UnitGradeType::grade3);
+    EXPECT_EQ(rows[0].attackType, UnitDistanceType::Distance);
+    EXPECT_EQ(rows[0].name, "");
+    EXPECT_EQ(rows[1].idx, 3);
+    EXPECT_EQ(rows[1].name, "궁수");
+    EXPECT_EQ(rows[1].cost, 0) << "keys match letter case exactly";
+    EXPECT_EQ(rows[2].idx, 0);
+    EXPECT_EQ(rows[2].availableHighestStage, 0);
+}
+
+TEST(JsonHelper, EmptyArrayGivesEmptyTable) {
+    EXPECT_TRUE(JsonHelper::FromJson<BaseUnitData>("[]", true).empty());
+    EXPECT_TRUE(JsonHelper::FromJson<LocalizationsData>(" [ ] ", true).empty());
+    EXPECT_TRUE(JsonHelper::FromJson<LocalizationsData>("{}", false).empty());
+}
+
+TEST(JsonHelper, ToJsonIsTheCompactWrapperInDeclaredOrderAndReadsBack) {
+    LocalizationsData row;
+    row.idx = 2;
+    row.uid = "식량";
+    row.KR = "식량";
+    row.EN = "Provisions";
+    row.JP = "食糧";
+    std::string text = JsonHelper::ToJson(std::vector<LocalizationsData>{row});
+    EXPECT_EQ(text, R"({"Items":[{"idx":2,"uid":"식량","KR":"식량","EN":"Provisions","JP":"食糧"}]})");
+    auto back = JsonHelper::FromJson<LocalizationsData>(text, false);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].EN, "Provisions");
+    EXPECT_EQ(back[0].JP, "食糧");
+}
+
+TEST(JsonHelper, StageListRoundTripsWithShortestFloats) {
+    StageDataList list;
+    StageData stage;
+    stage.idx = 1;
+    stage.placeLevel = 6;
+    stage.enemyDatas.push_back({3, CustomVector2(0.25f, 0.1f)});
+    list.lists.push_back(stage);
+    std::string text = ToJson(list);
+    EXPECT_EQ(text, R"({"lists":[{"idx":1,"placeLevel":6,"enemyDatas":[{"idx":3,"position":{"x":0.25,"y":0.1}}]}]})");
+    StageDataList back = ParseStageDataList(text, "stages.json");
+    ASSERT_EQ(back.lists.size(), 1u);
+    ASSERT_EQ(back.lists[0].enemyDatas.size(), 1u);
+    EXPECT_EQ(back.lists[0].enemyDatas[0].position.y, 0.1f);
+    EXPECT_EQ(back.lists[0].placeLevel, 6);
+}
+
+// Places are those of the text as given, not of the wrapped text; columns count characters.
+TEST(JsonHelper, MalformedTextNamesFileLineAndColumn) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        int column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"trailing comma", "[\n  {\"idx\": 1},\n  {\"idx\": 2},\n]", 4, 1, "unexpected ']'"},
+        {"missing colon", "[{\"idx\" 1}]", 1, 9, "expected ':'"},
+        {"Korean before the error", "[{\"name\": \"검사\" \"idx\": 1}]", 1, 16, "expected '}'"},
+        {"unterminated array", "[{\"idx\": 1}", 1, 12, "unexpected end of input"},
+        {"empty text", "", 1, 1, "expected '[', '{', or a literal"},
+        {"text after the array", "[]\n]", 2, 1, "unexpected ']'"},
+        {"bad literal", "[{\"idx\": tru}]", 1, 13, "invalid literal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(c.text, true, "content/units.json"); });
+        EXPECT_EQ(e.file(), "content/units.json");
+        EXPECT_EQ(e.line(), c.line);
+        EXPECT_EQ(e.column(), c.column);
+        EXPECT_NE(e.problem().find(c.expected), std::string::npos) << e.what();
+        EXPECT_EQ(e.problem().find("Items"), std::string::npos) << "the wrapping never shows: " << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("content/units.json:" + std::to_string(c.line) + ":" +
+                                                  std::to_string(c.column) + ": malformed JSON",
+                                              0),
+                  0u)
+            << e.what();
+    }
+}
+
+TEST(JsonHelper, ValueOfWrongTypeNamesRecordAndKey) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int line;
+        int column;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"string for an integer", "[\n  {\"idx\": 1},\n  {\"idx\": 2, \"cost\": \"30\"}\n]", 3, 22,
+         "at [1].cost: expected an integer, found a string"},
+        {"fraction for an integer", "[{\"power\": 1.5}]", 1, 12, "at [0].power: expected an integer, found the number 1.5"},
+        {"beyond 32 bits", "[{\"vitality\": 4294967296}]", 1, 15, "at [0].vitality: expected a 32-bit integer"},
+        {"number for a text", "[{\"name\": 12}]", 1, 11, "at [0].name: expected a string, found the number 12"},
+        {"record that is not an object", "[{\"idx\": 1}, 5]", 1, 14, "at [1]: expected an object"},
+        {"object instead of the array", "{\"idx\": 1}", 1, 1, "expected an array, found an object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(c.text, true, "units.json"); });
+        EXPECT_EQ(e.line(), c.line) << e.what();
+        EXPECT_EQ(e.column(), c.column) << e.what();
+        EXPECT_NE(e.problem().find(c.expected), std::string::npos) << e.what();
+    }
+}
+
+TEST(JsonHelper, NestedPlacesInStageList) {
+    const std::string text = R"({"lists": [
+  {"idx": 1, "enemyDatas": [{"idx": 2, "position": {"x": 0.25, "y": "top"}}]}
+]})";
+    ContentError e = CatchContentError([&] { ParseStageDataList(text, "stages.json"); });
+    EXPECT_EQ(e.line(), 2);
+    EXPECT_EQ(e.column(), 69);
+    EXPECT_EQ(e.problem(), "at lists[0].enemyDatas[0].position.y: expected a number, found a string");
+}
