@@ -53,4 +53,10 @@ public:
     void FixedUpdate() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    // Whether a stat-tree row is unlocked and still has no choice.
+    bool HasUnchosenStatRow() const;
+    // The stage rewards widen the player's area by a column: every saved unit moves one cell right.
+    void ShiftAllDecks();
 };

@@ -22,6 +22,9 @@ public:
 
     void InitMoverPosition();
     void InitMaxMovePosition(float enemyMaxPos);
+    // The camera's x kept between the left end plus half the view and the right end minus it;
+    // below the lower bound wins when the view is wider than the field.
+    float ClampCameraX(float x) const;
 
     void Start() override;
     void LateUpdate() override;

@@ -1,0 +1,49 @@
+#pragma once
+#include <string>
+
+#include "engine/routine.h"
+#include "engine/simple_static_mono.h"
+
+namespace engine {
+class Camera;
+class GameObject;
+class Text;
+}  // namespace engine
+
+// Brings the main screen up (tables, settings, late starts, translation, then the battle view one
+// frame later) and saves the player's records when the application leaves the foreground.
+class RootSystem : public engine::SimpleStaticMono<RootSystem> {
+public:
+    FL_COMPONENT(RootSystem)
+
+    engine::Camera* mainCamera = nullptr;
+    engine::GameObject* mainUI = nullptr;
+    engine::Text* debugText = nullptr;
+    int32_t frameRate = 60;
+
+    void Awake() override;
+    void Start() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
+
+    // Translates every text under mainUI.
+    void Localization();
+
+    // Whether the start-up sequence has run to its end, and why it stopped when it did not.
+    bool startUpFinished() const { return finished_; }
+    const std::string& startUpError() const { return error_; }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    engine::Routine LateStart();
+    // Steps 1 to 5, before the one-frame wait; false when a step failed.
+    bool RunFirstPart();
+    // Steps 7 to 9, after it.
+    bool RunSecondPart();
+    // The stage creator is prepared here once it is part of the scene.
+    void InitStageCreator();
+
+    bool finished_ = false;
+    std::string error_;
+};

@@ -1,0 +1,249 @@
+#include "battle/battle_view.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "app/sound_system.h"
+#include "battle/base_unit.h"
+#include "battle/camera_mover.h"
+#include "battle/hp_bar_view.h"
+#include "battle/result_view.h"
+#include "data/game_data_base.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "placement/place_pannel.h"
+#include "placement/sprite_system.h"
+#include "player/user_battle_data_base.h"
+#include "ui/simple_popup_view.h"
+
+namespace {
+
+UserBattleDataBase& BattleRecord() { return UserBattleDataBase::Inst(); }
+
+GameDataBase& Tables() { return *GameDataBase::Inst(); }
+
+void ShowMessage(const std::string& text, const std::string& icon = {}) {
+    if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(text, icon);
+}
+
+void ShowLocalizedMessage(const std::string& key) { ShowMessage(Tables().FindLocalizationsText(key)); }
+
+void SetActiveAll(const std::vector<engine::GameObject*>& objs, bool on) {
+    for (engine::GameObject* obj : objs)
+        if (obj) obj->SetActive(on);
+}
+
+bool IsStageWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A 32-bit decimal integer with optional surrounding white space and leading sign.
+bool ParseStageNumber(const std::string& text, int32_t& out) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsStageWhiteSpace(text[begin])) ++begin;
+    while (end > begin && IsStageWhiteSpace(text[end - 1])) --end;
+    if (begin == end) return false;
+    bool negative = false;
+    if (text[begin] == '+' || text[begin] == '-') {
+        negative = text[begin] == '-';
+        ++begin;
+    }
+    if (begin == end) return false;
+    long long value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > static_cast<long long>(INT32_MAX) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+void BattleView::OpenView() {
+    curBattleStateType = BattleStateType::Wait;
+    cameraMover->InitMoverPosition();
+    placePannel->InitPlaceData();
+    ButtonLoadStage();
+    placePannel->gameObject()->SetActive(true);
+    hpBarView->gameObject()->SetActive(false);
+    SetActiveAll(openedWhenPlacingObjs, true);
+    SetActiveAll(closedWhenPlacingObjs, false);
+    if (statNoticeIconObj) {
+        statNoticeIconObj->SetActive(false);
+        if (HasUnchosenStatRow()) statNoticeIconObj->SetActive(true);
+    }
+}
+
+bool BattleView::HasUnchosenStatRow() const {
+    // The notice follows the stat tree view's rows, which are not part of the scene yet.
+    return false;
+}
+
+void BattleView::ButtonLoadStage() {
+    StageData* stage = Tables().FindStageDataOfIdx(BattleRecord().lateSelectStageNum);
+    placePannel->InitEnemyPlace(stage->placeLevel);
+    cameraMover->InitMaxMovePosition(placePannel->enemyXLimit);
+    ClearEnemyAll();
+    // Creating units never creates stages, so the stage record stays where it is.
+    for (const StageData::EnemyData& enemy : stage->enemyDatas) {
+        float x = enemy.position.x + placePannel->enemyXOffset;
+        float y = enemy.position.y + placePannel->placeYOffset;
+        placePannel->CreateUnit(enemy.idx, {x, y}, false);
+    }
+    RefreshStageText();
+}
+
+void BattleView::ButtonResetStage() { OpenView(); }
+
+void BattleView::ButtonNextStage() {
+    int32_t n = BattleRecord().lateSelectStageNum + 1;
+    int32_t last = Tables().GetLastStageNum();
+    if (n > last) {
+        n = last;
+        ShowLocalizedMessage("다음 스테이지가 없습니다.");
+    }
+    BattleRecord().lateSelectStageNum = n;
+    OpenView();
+}
+
+void BattleView::ButtonStageChange() {
+    int32_t n = 0;
+    if (!stageNumInput || !ParseStageNumber(stageNumInput->text, n)) {
+        ShowLocalizedMessage("숫자를 입력해주세요.");
+        return;
+    }
+    if (n <= 0 || n > BattleRecord().highestStage) {
+        ShowLocalizedMessage("클리어한 스테이지만 입력가능합니다.");
+        return;
+    }
+    BattleRecord().lateSelectStageNum = n;
+    OpenView();
+}
+
+void BattleView::ClearEnemyAll() {
+    for (int i = static_cast<int>(enemyList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(enemyList.size())) continue;
+        placePannel->RemoveUnit(enemyList[static_cast<size_t>(i)]);
+    }
+}
+
+void BattleView::RefreshEnemyCount() {}
+
+void BattleView::RefreshStageText() {
+    if (highestStageText)
+        highestStageText->text = fmt::format("{0} / {1}", BattleRecord().highestStage, Tables().GetLastStageNum());
+    if (curStageText) curStageText->text = fmt::format("{}", BattleRecord().lateSelectStageNum);
+}
+
+void BattleView::ButtonPlayBattle() {
+    if (allyList.empty()) {
+        ShowLocalizedMessage("하나 이상의 유닛을 배치해야 합니다.");
+        return;
+    }
+    if (SoundSystem* sound = SoundSystem::Inst()) sound->PlayOneShot(sound->startSound, 0.4f);
+    if (curBattleStateType == BattleStateType::Wait) {
+        for (size_t i = 0; i < allyList.size(); ++i) allyList[i]->InitUnit(true);
+        for (size_t i = 0; i < enemyList.size(); ++i) enemyList[i]->InitUnit(false);
+    }
+    curBattleStateType = BattleStateType::Play;
+    cameraMover->InitMoverPosition();
+    placePannel->gameObject()->SetActive(false);
+    hpBarView->ShowView();
+    SetActiveAll(openedWhenPlacingObjs, false);
+    SetActiveAll(closedWhenPlacingObjs, true);
+}
+
+void BattleView::ButtonPuase() { curBattleStateType = BattleStateType::Pause; }
+
+void BattleView::ButtonContinue() { curBattleStateType = BattleStateType::Play; }
+
+void BattleView::FixedUpdate() {
+    if (curBattleStateType != BattleStateType::Play) return;
+    // From the end: a unit may take itself out of its list while it is called.
+    for (int i = static_cast<int>(allyList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(allyList.size())) continue;
+        allyList[static_cast<size_t>(i)]->StateCheck();
+    }
+    for (int i = static_cast<int>(enemyList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(enemyList.size())) continue;
+        enemyList[static_cast<size_t>(i)]->StateCheck();
+    }
+}
+
+void BattleView::Update() {
+    if (curBattleStateType != BattleStateType::Play) return;
+    for (int i = static_cast<int>(allyList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(allyList.size())) continue;
+        allyList[static_cast<size_t>(i)]->StateUpdate();
+    }
+    for (int i = static_cast<int>(enemyList.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(enemyList.size())) continue;
+        enemyList[static_cast<size_t>(i)]->StateUpdate();
+    }
+}
+
+void BattleView::OnGameEnd(bool win) {
+    if (curBattleStateType == BattleStateType::End) return;
+    curBattleStateType = BattleStateType::End;
+    resultView->Open(win);
+
+    UserBattleDataBase& record = BattleRecord();
+    GameDataBase& tables = Tables();
+    if (win) {
+        int32_t n = record.lateSelectStageNum + 1;
+        int32_t last = tables.GetLastStageNum();
+        if (n > last) n = last;
+        record.SetHighestStageNum(n);
+    }
+    int32_t h = record.highestStage;
+    auto& rewarded = record.rewardedStageNums;
+    if (std::find(rewarded.begin(), rewarded.end(), h) != rewarded.end()) return;
+    rewarded.push_back(h);
+
+    // These announcements are shown as written.
+    SpriteSystem* sprites = SpriteSystem::Inst();
+    for (const BaseUnitData& row : tables.unitDatas) {
+        if (row.availableHighestStage != h) continue;
+        std::string icon = sprites ? sprites->GetUnitIcons(fmt::format("{}", row.idx)) : std::string();
+        ShowMessage("새로운 병사를 사용할 수 있습니다.", icon);
+    }
+    if (tables.statTreeDatas) {
+        const auto& rows = tables.statTreeDatas->lists;
+        bool unlocksTrait = std::any_of(rows.begin(), rows.end(),
+                                        [h](const StatTreeData& row) { return row.requiredHighestStageNum == h; });
+        if (unlocksTrait) ShowMessage("새로운 특성을 찍을 수 있습니다.");
+    }
+    if (h == 20) {
+        ShowMessage("20스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
+        ShiftAllDecks();
+    }
+    if (h == 60) {
+        ShowMessage("60스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
+        ShiftAllDecks();
+    }
+}
+
+void BattleView::ShiftAllDecks() {
+    for (auto& deck : BattleRecord().placeList)
+        for (auto& entry : deck) entry.position.x += 0.5f;
+}
+
+void BattleView::RemapReferences(const engine::CloneMap& map) {
+    map.Fix(cameraMover);
+    map.Fix(placePannel);
+    map.Fix(hpBarView);
+    map.Fix(resultView);
+    map.Fix(highestStageText);
+    map.Fix(curStageText);
+    map.Fix(stageNumInput);
+    for (auto*& obj : openedWhenPlacingObjs) map.Fix(obj);
+    for (auto*& obj : closedWhenPlacingObjs) map.Fix(obj);
+    map.Fix(statNoticeIconObj);
+}

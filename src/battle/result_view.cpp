@@ -1,0 +1,43 @@
+#include "battle/result_view.h"
+
+#include "app/sound_system.h"
+#include "battle/battle_view.h"
+#include "engine/game_object.h"
+#include "engine/ui/graphic.h"
+
+void ResultView::Open(bool won) {
+    BaseViewEscape::Open();
+    result = won;
+    // The result word is shown as written.
+    if (resultText) resultText->text = result ? "승리" : "패배";
+    if (resetButtonObj) resetButtonObj->SetActive(result);
+    if (nextButtonObj) nextButtonObj->SetActive(result);
+    if (failedButtonObj) failedButtonObj->SetActive(!result);
+    if (SoundSystem* sound = SoundSystem::Inst()) sound->PlayOneShot(result ? sound->winSound : sound->loseSound, 0.5f);
+}
+
+void ResultView::Close() {
+    BaseViewEscape::Close();
+    if (result)
+        BattleView::Inst()->ButtonNextStage();
+    else
+        BattleView::Inst()->ButtonResetStage();
+}
+
+void ResultView::ButtonReset() {
+    BaseViewEscape::Close();
+    BattleView::Inst()->ButtonResetStage();
+}
+
+void ResultView::ButtonNext() {
+    BaseViewEscape::Close();
+    BattleView::Inst()->ButtonNextStage();
+}
+
+void ResultView::RemapReferences(const engine::CloneMap& map) {
+    BaseViewEscape::RemapReferences(map);
+    map.Fix(resultText);
+    map.Fix(resetButtonObj);
+    map.Fix(nextButtonObj);
+    map.Fix(failedButtonObj);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include "ui/base_view_escape.h"
+
+namespace engine {
+class GameObject;
+class Text;
+}  // namespace engine
+
+// Says whether the battle was won and leads back to placement: the next stage after a win, the
+// same stage after a loss.
+class ResultView : public BaseViewEscape {
+public:
+    FL_COMPONENT(ResultView)
+
+    engine::Text* resultText = nullptr;
+    engine::GameObject* resetButtonObj = nullptr;
+    engine::GameObject* nextButtonObj = nullptr;
+    engine::GameObject* failedButtonObj = nullptr;
+
+    using BaseViewEscape::Open;
+    void Open(bool result);
+    void Close() override;
+    void ButtonReset();
+    void ButtonNext();
+
+    bool won() const { return result; }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    bool result = false;
+};

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "data/base_unit_data.h"
+#include "data/enums.h"
+#include "engine/component.h"
+#include "engine/math.h"
+
+class BaseUnit;
+class BattleView;
+class PlaceableUnitContent;
+namespace engine {
+class Camera;
+class GameObject;
+class Image;
+class SpriteRenderer;
+class Text;
+}  // namespace engine
+
+// The placement editor: the two placement areas, the provisions budget and the per-unit cap, and
+// the bookkeeping that keeps the battle controller's unit lists in step with every unit made or
+// removed.
+class PlacePannel : public engine::Component {
+public:
+    FL_COMPONENT(PlacePannel)
+
+    int32_t curSelectGradeNum = 0;
+    int32_t curSelectUnitNum = 0;
+    float cellScale = 0.5f;
+    float placeXOffset = 15;
+    float placeXLimit = 22;
+    float placeYOffset = 18.5f;
+    float placeYLimit = 22;
+    int32_t enemyPlaceLevel = 5;
+    float enemyXOffset = 0;
+    float enemyXLimit = 0;
+    int32_t curUsedProvisionsCount = 0;
+    UnitPlaceModeType curPlaceModeType = UnitPlaceModeType::Place;
+    std::vector<engine::Image*> gradeButtonsImages;
+    std::vector<PlaceableUnitContent*> placeableUnitListContents;
+    std::vector<engine::Image*> placeButtonImages;
+    engine::Text* placeProvisionsText = nullptr;
+    engine::Text* deckNumText = nullptr;
+    engine::GameObject* savedTextObj = nullptr;
+    engine::SpriteRenderer* allyPlacePannelObj = nullptr;
+    engine::SpriteRenderer* enemyPlacePannelObj = nullptr;
+    BattleView* battleView = nullptr;
+    engine::Camera* mainCamera = nullptr;
+    std::map<int32_t, int32_t> placedUnitCounts;
+    bool allowTouch = true;
+    bool allowPlace = false;
+
+    // Capacity.
+    int32_t GetPlaceSpace() const;
+    int32_t GetMaxProvisionsCount() const;
+    int32_t GetPlaceableUnitMaxCount(UnitGradeType grade) const;
+    int32_t GetPlacedUnitCount(int32_t idx);
+
+    // Set-up of the two areas.
+    void InitPlaceData();
+    void InitEnemyPlace(int32_t placeLevel);
+
+    // Unit bookkeeping. CreateUnit trusts its caller (no budget, cap, area or overlap check);
+    // it returns nullptr, and makes nothing, for an idx without a unit template.
+    BaseUnit* CreateUnit(int32_t idx, engine::Vector2 pos, bool isAlly);
+    void RemoveUnit(BaseUnit* unit);
+    void AddPlaceUnitCount(int32_t idx, int32_t count);
+    void AllClearPlaceUnits();
+    void ButtonAllClear();
+    void RefreshCountText();
+
+    // Decks.
+    void ButtonLoadDeck();
+    void RefreshDeckNumText();
+
+    // Mode and grade buttons.
+    void ButtonSetPlaceModeType(int32_t modeNum);
+    void RefreshGradeButtons();
+    // Refills the roster page of the current grade (the roster entries join with the roster list).
+    void SetUnitScrollViewData();
+
+    // The trace number the next unit made by CreateUnit gets; counts from 1 in each scene.
+    int32_t nextTraceId() const { return nextTraceId_; }
+
+    void RemapReferences(const engine::CloneMap& map) override;
+
+private:
+    // The battle controller, taken the first time the panel needs it.
+    BattleView* Battle();
+
+    const BaseUnitData* curSelectUnitData = nullptr;
+    engine::Vector2 pressPos{0, 0};
+    int32_t nextTraceId_ = 1;
+};
