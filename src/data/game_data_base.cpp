@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/json_helper.h"
+#include "player/user_info_data_base.h"
 
 void GameDataBase::Load() {
     unitDatas = JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path);
@@ -56,6 +57,10 @@ int GameDataBase::SortStageDataIdx(const StageData& a, const StageData& b) {
     if (a.idx < b.idx) return -1;
     if (a.idx > b.idx) return 1;
     return 0;
+}
+
+std::string GameDataBase::FindLocalizationsText(const std::string& uid) const {
+    return FindLocalizationsText(uid, UserInfoDataBase::Inst().language);
 }
 
 std::string GameDataBase::FindLocalizationsText(const std::string& uid, int32_t language) const {

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+// Replaces every text element under root (inactive ones included, hierarchy order) by its
+// translation in the settings record's language. A text already translated changes again only
+// when its translation is itself a key.
+void LocalizeTexts(engine::GameObject* root);
+// The same in a given language code.
+void LocalizeTexts(engine::GameObject* root, int language);
