@@ -2,4 +2,6 @@
 
 #include "engine/application.h"
 
-void EscapePopupView::ButtonExit() { engine::Application::Quit(); }
+void EscapePopupView::ButtonExitApp() { engine::Application::Quit(); }
+
+void EscapePopupView::ButtonExit() { ButtonExitApp(); }

@@ -6,5 +6,7 @@ class EscapePopupView : public BaseViewEscapeStatic<EscapePopupView> {
 public:
     FL_COMPONENT(EscapePopupView)
     // The confirm control: quitting saves everything (the application's quit path).
+    void ButtonExitApp();
+    // The same; kept for scenes that bind the older name.
     void ButtonExit();
 };

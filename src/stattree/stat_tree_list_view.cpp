@@ -1,0 +1,115 @@
+#include "stattree/stat_tree_list_view.h"
+
+#include <fmt/format.h>
+
+#include "battle/battle_view.h"
+#include "data/game_data_base.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/graphic.h"
+#include "player/user_battle_data_base.h"
+#include "stattree/stat_tree_bonus.h"
+#include "ui/simple_popup_view.h"
+
+namespace {
+
+std::string Localized(const std::string& key) {
+    if (GameDataBase* db = GameDataBase::Inst()) return db->FindLocalizationsText(key);
+    return key;
+}
+
+void Paint(std::vector<engine::Image*>& images, const engine::Color& color) {
+    for (engine::Image* image : images)
+        if (image) image->color = color;
+}
+
+// A wider area grows to the right: every saved unit moves one cell with it.
+void ShiftAllDecksRight(UserBattleDataBase& record) {
+    for (auto& deck : record.placeList)
+        for (UserBattleDataBase::UnitPlaceData& unit : deck) unit.position.x += 0.5f;
+}
+
+void ReopenBattleView() {
+    if (BattleView* battle = BattleView::Inst()) battle->OpenView();
+}
+
+}  // namespace
+
+bool StatTreeListView::IsLocked() const {
+    return UserBattleDataBase::Inst().highestStage < statTreeData.requiredHighestStageNum;
+}
+
+void StatTreeListView::SetListView(const StatTreeData& bonusStatTreeData) {
+    statTreeData = bonusStatTreeData;
+    if (stageNumText) stageNumText->text = fmt::format("Stage {0}", statTreeData.requiredHighestStageNum);
+    for (size_t i = 0; i < statButtonsText.size(); ++i) {
+        if (!statButtonsText[i] || i >= statTreeData.bonusStatDatas.size()) continue;
+        const StatData& option = statTreeData.bonusStatDatas[i];
+        statButtonsText[i]->text = fmt::format("{0} +{1}", Localized(EnumName(option.statType)), option.point);
+    }
+}
+
+void StatTreeListView::RefreshListView() {
+    if (IsLocked()) {
+        if (blindObj) blindObj->SetActive(true);
+        Paint(statButtonsImage, engine::Color::Gray());
+        return;
+    }
+    if (blindObj) blindObj->SetActive(false);
+    int32_t choice = UserBattleDataBase::Inst().GetSelectedBonusStat(statTreeData.idx);
+    if (choice == 0) {
+        Paint(statButtonsImage, engine::Color::Yellow());
+        return;
+    }
+    for (size_t i = 0; i < statButtonsImage.size(); ++i)
+        if (statButtonsImage[i])
+            statButtonsImage[i]->color =
+                static_cast<int32_t>(i) + 1 == choice ? engine::Color::White() : engine::Color::Gray();
+}
+
+bool StatTreeListView::CheckIsSelected() {
+    if (IsLocked()) return true;
+    return UserBattleDataBase::Inst().GetSelectedBonusStat(statTreeData.idx) != 0;
+}
+
+void StatTreeListView::ButtonClickStat(int32_t num) {
+    if (num < 1 || static_cast<size_t>(num) > statTreeData.bonusStatDatas.size()) {
+        engine::Log::Info("Stat tree row {}: a button passes option {}, the row has {}", statTreeData.idx, num,
+                          statTreeData.bonusStatDatas.size());
+        return;
+    }
+    UserBattleDataBase& record = UserBattleDataBase::Inst();
+    int32_t choice = record.GetSelectedBonusStat(statTreeData.idx);
+    if (choice == num) return;
+    if (IsLocked()) return;
+    if (choice != 0) {
+        // Shown as written: the one refusal of the tree.
+        if (SimplePopupView* popup = SimplePopupView::Inst())
+            popup->Open("스탯을 초기화해야 다른 스탯으로 바꿀 수 있습니다.");
+        return;
+    }
+    StatTreeBonus::Inst().isDirtyStatTree = true;
+    record.SetStatTreeContent(statTreeData.idx, num);
+    RefreshListView();
+
+    switch (statTreeData.bonusStatDatas[static_cast<size_t>(num - 1)].statType) {
+        case StatTreeDataType::placeSpace:
+            ShiftAllDecksRight(record);
+            ReopenBattleView();
+            break;
+        case StatTreeDataType::provisionsMax:
+        case StatTreeDataType::placeableUnitMaxCount:
+            ReopenBattleView();
+            break;
+        default:
+            break;
+    }
+    record.Save();
+}
+
+void StatTreeListView::RemapReferences(const engine::CloneMap& map) {
+    map.Fix(stageNumText);
+    for (engine::Image*& image : statButtonsImage) map.Fix(image);
+    for (engine::Text*& text : statButtonsText) map.Fix(text);
+    map.Fix(blindObj);
+}

@@ -1,0 +1,69 @@
+#include "ui/setting_view.h"
+
+#include "app/sound_system.h"
+#include "engine/application.h"
+#include "engine/engine.h"
+#include "engine/ui/graphic.h"
+#include "player/user_info_data_base.h"
+
+namespace {
+
+void PaintPair(std::vector<engine::Image*>& buttons, bool firstIsCurrent) {
+    const engine::Color on = engine::Color::White(), off = engine::Color::Gray();
+    if (buttons.size() > 0 && buttons[0]) buttons[0]->color = firstIsCurrent ? on : off;
+    if (buttons.size() > 1 && buttons[1]) buttons[1]->color = firstIsCurrent ? off : on;
+}
+
+void PaintOne(std::vector<engine::Image*>& buttons, size_t i, bool current) {
+    if (i < buttons.size() && buttons[i]) buttons[i]->color = current ? engine::Color::White() : engine::Color::Gray();
+}
+
+void RefreshSound() {
+    if (SoundSystem* sound = SoundSystem::Inst()) sound->RefreshSoundOnOff();
+}
+
+}  // namespace
+
+void SaveSettingsAndReloadMain() {
+    // Written to the store's memory; the flush comes with the next save of everything.
+    UserInfoDataBase::Inst().Save();
+    engine::Engine::Get().LoadScene("Main");
+}
+
+void SettingView::LateStart() { RefreshView(); }
+
+void SettingView::RefreshView() {
+    const UserInfoDataBase& info = UserInfoDataBase::Inst();
+    PaintPair(bgmOnOffButtons, info.soundBgmOn);
+    PaintPair(soundFxOnOffButtons, info.soundEffectOn);
+    PaintOne(languageButtons, 0, info.language == language_code::kKorean);
+    PaintOne(languageButtons, 1, info.language == language_code::kEnglish);
+}
+
+void SettingView::ButtonBgmOnOff(bool onOff) {
+    UserInfoDataBase::Inst().soundBgmOn = onOff;
+    RefreshView();
+    RefreshSound();
+}
+
+void SettingView::ButtonSoundFxOnOff(bool onOff) {
+    UserInfoDataBase::Inst().soundEffectOn = onOff;
+    RefreshView();
+    RefreshSound();
+}
+
+void SettingView::ButtonLanguage(int32_t num) {
+    UserInfoDataBase::Inst().language = num;
+    SaveSettingsAndReloadMain();
+}
+
+void SettingView::ButtonTermsofUse() { engine::Application::OpenURL(webPages.termsOfUseUrl); }
+
+void SettingView::ButtonPrivacyPolicy() { engine::Application::OpenURL(webPages.privacyPolicyUrl); }
+
+void SettingView::RemapReferences(const engine::CloneMap& map) {
+    BaseViewEscapeStatic<SettingView>::RemapReferences(map);
+    for (engine::Image*& image : bgmOnOffButtons) map.Fix(image);
+    for (engine::Image*& image : soundFxOnOffButtons) map.Fix(image);
+    for (engine::Image*& image : languageButtons) map.Fix(image);
+}

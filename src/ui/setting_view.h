@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/base_view_escape_static.h"
+#include "ui/i_late_start.h"
+
+namespace engine {
+class Image;
+}
+
+// Addresses of the pages the settings view opens; the scene sets them.
+struct WebPageSettings {
+    std::string termsOfUseUrl;
+    std::string privacyPolicyUrl;
+};
+
+// Music and effects on or off, the display language, and links to the terms and the privacy
+// policy. A language change saves the settings and loads "Main" again.
+class SettingView : public BaseViewEscapeStatic<SettingView>, public ILateStart {
+public:
+    FL_COMPONENT(SettingView)
+
+    // Element 0 is the on-button, element 1 the off-button.
+    std::vector<engine::Image*> bgmOnOffButtons;
+    std::vector<engine::Image*> soundFxOnOffButtons;
+    // Element 0 is the Korean button, element 1 the English one; no other is painted.
+    std::vector<engine::Image*> languageButtons;
+    WebPageSettings webPages;
+
+    void LateStart() override;
+    void RefreshView();
+    void ButtonBgmOnOff(bool onOff);
+    void ButtonSoundFxOnOff(bool onOff);
+    void ButtonLanguage(int32_t num);
+    void ButtonTermsofUse();
+    void ButtonPrivacyPolicy();
+
+    void RemapReferences(const engine::CloneMap& map) override;
+};
+
+// Language codes as the settings record stores them (the platform's numbering).
+namespace language_code {
+inline constexpr int32_t kEnglish = 10;
+inline constexpr int32_t kJapanese = 22;
+inline constexpr int32_t kKorean = 23;
+}  // namespace language_code
+
+// Saves the settings record now and loads "Main" again, which localizes everything anew.
+void SaveSettingsAndReloadMain();

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/component.h"
+#include "ui/i_late_start.h"
+
+namespace engine {
+class GameObject;
+}
+
+// The first-run tutorial and, over it, the first-run language choice. Not a singleton view.
+class TutorialView : public engine::Component, public ILateStart {
+public:
+    FL_COMPONENT(TutorialView)
+
+    engine::GameObject* rootView = nullptr;
+    engine::GameObject* languageView = nullptr;
+
+    void LateStart() override;
+    void ButtonCloseView();
+    void ButtonLanguage(int32_t num);
+
+    void RemapReferences(const engine::CloneMap& map) override;
+};
