@@ -28,6 +28,8 @@ struct JsonField {
     const char* name;
     M C::*member;
 };
+template <class C, class M>
+JsonField(const char*, M C::*) -> JsonField<C, M>;
 
 // Specialised per record with `static constexpr auto fields = std::make_tuple(JsonField{...}, ...)`.
 template <class T>
