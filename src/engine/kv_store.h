@@ -1,0 +1,65 @@
+#pragma once
+// The player's persistent key-value store of strings: one SQLite file, store.sqlite3 in the
+// data folder, table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL). Reads and writes go to
+// memory; Flush() writes every changed entry in one transaction, so a crash or power cut at
+// any moment leaves each entry as it was before or after that flush.
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace engine {
+
+class KvStoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class KvStore {
+public:
+    KvStore() = default;
+    // Opens the store in `dataFolder` (see Open).
+    explicit KvStore(const std::string& dataFolder);
+    ~KvStore();
+    KvStore(const KvStore&) = delete;
+    KvStore& operator=(const KvStore&) = delete;
+
+    // Opens, or creates, dataFolder/store.sqlite3 and reads every entry into memory. A file
+    // that cannot be opened for writing or is not an SQLite database throws KvStoreError and
+    // is left exactly as it was.
+    void Open(const std::string& dataFolder);
+    // Closes without flushing: unflushed changes are dropped.
+    void Close();
+    bool isOpen() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }
+
+    // An absent key reads as empty text.
+    std::string GetString(const std::string& key) const;
+    void SetString(const std::string& key, const std::string& value);
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    // Every key in memory, in byte order.
+    std::vector<std::string> Keys() const;
+
+    // Throws KvStoreError and keeps the changes pending when the transaction fails.
+    void Flush();
+    bool HasUnflushedChanges() const { return !dirty_.empty(); }
+
+    // The store the game's records use; set once at start-up (tests set their own).
+    static KvStore& Current();
+    static void SetCurrent(KvStore* store);
+    static bool HasCurrent();
+
+private:
+    void RequireOpen() const;
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::map<std::string, std::string> values_;
+    std::set<std::string> dirty_;
+};
+
+}  // namespace engine

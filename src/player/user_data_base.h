@@ -1,0 +1,83 @@
+#pragma once
+// The base of the player's records. Each record class has one entry in the key-value store,
+// keyed by its class name, whose value is the Base64 text of an MS-NRBF message with the
+// record as its root.
+#include <memory>
+#include <string>
+
+#include "engine/base64.h"
+#include "engine/nrbf.h"
+
+class UserDataBase {
+public:
+    virtual ~UserDataBase() = default;
+    virtual void Save() = 0;
+};
+
+namespace user_data_detail {
+
+// The program's own library, as the stored messages name it.
+inline constexpr const char* kLibraryName = "frontline, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+std::string ReadEntry(const char* className);
+void WriteEntry(const char* className, const std::string& value);
+// Copies an entry that cannot be read to "<ClassName>.unreadable.<UTC time>" and logs why, so
+// the record can start from its defaults without losing what the player had saved.
+void KeepUnreadable(const char* className, const std::string& value, const std::string& reason);
+void AddLoaded(std::shared_ptr<UserDataBase> record, void (*forget)());
+
+// A message as Save stores it: the whole growable buffer, zero tail included, in Base64.
+std::string EncodeStored(const engine::nrbf::Message& message);
+// Throws engine::Base64Error or engine::nrbf::FormatError.
+engine::nrbf::Message DecodeStored(const std::string& value);
+
+}  // namespace user_data_detail
+
+// A record class T derives from UserDataBaseOf<T>. T provides a parameterless constructor that
+// sets the defaults, `static constexpr const char* kClassName`, `std::string ToStored() const`
+// and `static T FromStored(const std::string&)`, which throws a FormatError or Base64Error for a
+// value it cannot take.
+template <class T>
+class UserDataBaseOf : public UserDataBase {
+public:
+    // The record in memory, loaded (or created with its defaults) on first use.
+    static T& Inst() {
+        if (!inst_) Load();
+        return *inst_;
+    }
+
+    // Reads the record from the store, or creates and stores it with its defaults when the
+    // store holds none, and appends it to DataBaseRoot::userDataBaseList.
+    static void Load() {
+        std::string value = user_data_detail::ReadEntry(T::kClassName);
+        std::shared_ptr<T> record;
+        if (!value.empty()) {
+            try {
+                record = std::make_shared<T>(T::FromStored(value));
+            } catch (const engine::nrbf::FormatError& e) {
+                user_data_detail::KeepUnreadable(T::kClassName, value, e.what());
+            } catch (const engine::Base64Error& e) {
+                user_data_detail::KeepUnreadable(T::kClassName, value, e.what());
+            }
+        }
+        inst_ = record ? record : std::make_shared<T>();
+        if (!record) Save(*inst_);
+        user_data_detail::AddLoaded(inst_, &Forget);
+    }
+
+    void Save() override { Save(static_cast<const T&>(*this)); }
+
+    static bool IsLoaded() { return inst_ != nullptr; }
+
+protected:
+    // Drops the record from memory; the next Inst reads it from the store again. The dropped
+    // copy stays in the list of loaded records.
+    static void Unload() { inst_.reset(); }
+
+private:
+    // Writes the entry without flushing the store.
+    static void Save(const T& data) { user_data_detail::WriteEntry(T::kClassName, data.ToStored()); }
+    static void Forget() { inst_.reset(); }
+
+    static inline std::shared_ptr<T> inst_;
+};
