@@ -1,5 +1,8 @@
 #include "stattree/stat_tree_bonus.h"
 
+#include "data/game_data_base.h"
+#include "player/user_battle_data_base.h"
+
 StatTreeBonus& StatTreeBonus::Inst() {
     static StatTreeBonus inst;
     return inst;
@@ -13,4 +16,10 @@ const StatData* StatTreeBonus::FindOption(const StatTreeDataList* table, int32_t
         return &row.bonusStatDatas[static_cast<size_t>(position - 1)];
     }
     return nullptr;
+}
+
+std::shared_ptr<const StatTreeContainer> StatTreeBonus::GetStatTreeContainer() {
+    if (!isDirtyStatTree && statTreeContainer) return statTreeContainer;
+    GameDataBase* db = GameDataBase::Inst();
+    return GetStatTreeContainer(UserBattleDataBase::Inst().statTreeList, db ? db->statTreeDatas.get() : nullptr);
 }
