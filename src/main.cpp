@@ -1,6 +1,158 @@
-#include <cstdio>
+// frontline: the game (default), and headless commands that drive the same code.
+#include <CLI/CLI.hpp>
 
-int main() {
-    std::puts("frontline");
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/dev_mode.h"
+#include "app/main_scene.h"
+#include "app/script_runner.h"
+#include "app/simulate_cli.h"
+#include "battle/unit_stats_cli.h"
+#include "data/content_check.h"
+#include "data/content_paths.h"
+#include "engine/application.h"
+#include "engine/backend/sdl/run_windowed.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/render/screenshot_command.h"
+#include "player/records_cli.h"
+
+namespace {
+
+void ApplyFolders(const std::string& content, const std::string& dataDir) {
+    if (!content.empty()) {
+        engine::Application::SetContentPath(content);
+        SetContentDir(content);
+    }
+    if (!dataDir.empty()) engine::Application::SetPersistentDataPath(dataDir);
+}
+
+int RequireDir(const std::string& what, const std::string& dir) {
+    if (!dir.empty() && !std::filesystem::is_directory(dir)) {
+        std::cerr << "frontline: " << what << " folder does not exist: " << dir << "\n";
+        return 1;
+    }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"frontline: an army-placement tactics game"};
+    app.set_version_flag("--version", engine::Application::version());
+    std::string content, dataDir;
+    int64_t seed = -1;
+    bool dev = false;
+    app.add_option("--content", content, "content folder (default: the shipped content)");
+    app.add_option("--data-dir", dataDir, "folder for the player's store and the log");
+    app.add_option("--seed", seed, "seed of the random source (default: the clock)");
+    app.add_flag("--dev", dev, "show the developer tools");
+    app.require_subcommand(0, 1);
+    app.fallthrough();  // the folder and seed options may follow the subcommand
+
+    SimulateOptions sim;
+    auto* simulate = app.add_subcommand("simulate", "run one battle headless and print the result as JSON");
+    simulate->add_option("--stage", sim.stage, "stage number")->required();
+    simulate->add_option("--deck", sim.deckFile, "JSON list of {idx, position} relative to the placement origin");
+    simulate->add_option("--stat-choices", sim.statChoicesFile, "JSON list of [row, position]");
+    simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
+    simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
+    simulate->add_flag("--trace", sim.trace, "print one JSON line per battle event first");
+
+    int statsIdx = 0;
+    bool statsEnemy = false;
+    std::string statsChoices;
+    auto* unitStats = app.add_subcommand("unit-stats", "print a unit's battle stats as JSON");
+    unitStats->add_option("--idx", statsIdx, "roster idx")->required();
+    unitStats->add_flag("--enemy", statsEnemy, "as an enemy (no stat-tree bonuses)");
+    unitStats->add_option("--stat-choices", statsChoices, "JSON list of [row, position]");
+
+    auto* records = app.add_subcommand("records", "read and write stored player records");
+    records->require_subcommand(1);
+    records->fallthrough();
+    std::string decodeClass, encodeClass;
+    auto* decode = records->add_subcommand("decode", "Base64 on standard input to record JSON");
+    decode->add_option("--class", decodeClass, "record class")->required();
+    auto* encode = records->add_subcommand("encode", "record JSON on standard input to the stored Base64");
+    encode->add_option("--class", encodeClass, "record class")->required();
+    auto* dump = records->add_subcommand("dump", "every record in the store as one JSON object");
+
+    auto* contentCmd = app.add_subcommand("content", "content tools");
+    contentCmd->require_subcommand(1);
+    contentCmd->fallthrough();
+    auto* check = contentCmd->add_subcommand("check", "load every table and report content errors");
+
+    std::string shotOut;
+    int shotFrames = 2;
+    std::string shotScript;
+    auto* screenshot = app.add_subcommand("screenshot", "draw the main scene headless into a PNG");
+    screenshot->add_option("--out", shotOut, "PNG file")->required();
+    screenshot->add_option("--frames", shotFrames, "frames to run first (default 2)");
+    screenshot->add_option("--script", shotScript, "script of steps to replay first");
+
+    std::string scriptFile;
+    auto* script = app.add_subcommand("script", "replay a JSON script of input steps against the game, headless");
+    script->add_option("file", scriptFile, "JSON array of steps")->required();
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (RequireDir("content", content) != 0) return 1;
+    ApplyFolders(content, dataDir);
+    engine::Random::InitState(seed >= 0 ? static_cast<uint32_t>(seed)
+                                        : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const std::string contentDir = engine::Application::contentPath();
+    DevMode::enabled = dev;
+
+    RegisterMainScene();
+    try {
+        if (*simulate) {
+            sim.contentDir = contentDir;
+            sim.seed = seed >= 0 ? static_cast<uint32_t>(seed)
+                                 : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            return SimulateCommand(sim, std::cout, std::cerr);
+        }
+        if (*unitStats) return UnitStatsCommand(contentDir, statsIdx, statsEnemy, statsChoices, std::cout, std::cerr);
+        if (*decode) return RecordsDecode(decodeClass, std::cin, std::cout, std::cerr);
+        if (*encode) return RecordsEncode(encodeClass, std::cin, std::cout, std::cerr);
+        if (*dump) {
+            engine::KvStore store(engine::Application::persistentDataPath());
+            return RecordsDump(store, std::cout, std::cerr);
+        }
+        if (*check) return ContentCheck(contentDir, std::cout, std::cerr);
+        if (*script) {
+            ScriptOptions o;
+            o.scriptFile = scriptFile;
+            o.dev = dev;
+            return ScriptCommand(o, std::cout, std::cerr);
+        }
+        if (*screenshot) {
+            if (shotScript.empty()) return engine::ScreenshotCommand("Main", shotOut, shotFrames);
+            ScriptOptions o;
+            o.scriptFile = shotScript;
+            o.screenshotOut = shotOut;
+            o.dev = dev;
+            return ScriptCommand(o, std::cout, std::cerr);
+        }
+        // The game: the player's store and the log live in the data folder.
+        const std::string& data = engine::Application::persistentDataPath();
+        std::filesystem::create_directories(data);
+        engine::Log::OpenFile(data + "/frontline.log");
+        engine::KvStore store(data);
+        engine::KvStore::SetCurrent(&store);
+        int code = engine::RunWindowed("Main");
+        engine::KvStore::SetCurrent(nullptr);
+        return code;
+    } catch (const std::exception& e) {
+        std::cerr << "frontline: " << e.what() << "\n";
+        return 1;
+    }
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+// Whether the game runs with the developer tools shown (`frontline --dev`).
+struct DevMode {
+    static inline bool enabled = false;
+};

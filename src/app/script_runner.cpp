@@ -1,0 +1,304 @@
+#include "app/script_runner.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/main_scene.h"
+#include "battle/base_unit.h"
+#include "battle/battle_view.h"
+#include "data/enums.h"
+#include "engine/application.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/kv_store.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "placement/place_pannel.h"
+#include "player/data_base_root.h"
+#include "player/user_battle_data_base.h"
+#include "ui/base_view_static.h"
+#include "ui/escape_system.h"
+#include "ui/simple_popup_view.h"
+
+using nlohmann::json;
+using nlohmann::ordered_json;
+
+namespace {
+
+class ScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Runner {
+    engine::HeadlessBackend* backend = nullptr;
+    std::ostream& out;
+    bool quit = false;
+
+    explicit Runner(std::ostream& o) : out(o) {}
+
+    int64_t next() const { return engine::Time::frameCount() + 1; }
+
+    void Queue(engine::ScriptedInput::Kind kind, engine::Vector2 pos = {}, engine::KeyCode key = engine::KeyCode::None,
+               std::string text = {}) {
+        backend->Queue({next(), kind, pos, key, std::move(text)});
+    }
+
+    void Frames(int64_t n) {
+        for (int64_t i = 0; i < n && !quit; ++i)
+            if (!engine::Engine::Get().RunFrame()) quit = true;
+    }
+
+    // Reference screen (origin top left, y down) to the engine's screen (origin lower left).
+    static engine::Vector2 FromReference(const json& p) {
+        return {p.at(0).get<float>(), static_cast<float>(engine::Screen::height()) - p.at(1).get<float>()};
+    }
+    static engine::Vector2 FromWorld(const json& p) {
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) throw ScriptError("there is no main camera to convert world positions");
+        engine::Vector3 s = cam->WorldToScreenPoint({p.at(0).get<float>(), p.at(1).get<float>(), 0});
+        return {s.x, s.y};
+    }
+
+    void Pointer(const std::string& verb, const json& value, bool world, const json& step) {
+        auto point = [&](const json& p) {
+            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+                throw ScriptError("\"" + verb + "\" needs a point [x, y]");
+            return world ? FromWorld(p) : FromReference(p);
+        };
+        using K = engine::ScriptedInput::Kind;
+        if (verb == "press") {
+            Queue(K::Press, point(value));
+            Frames(1);
+        } else if (verb == "move") {
+            Queue(K::Move, point(value));
+            Frames(1);
+        } else if (verb == "release") {
+            Queue(K::Release, point(value));
+            Frames(1);
+        } else if (verb == "tap") {
+            engine::Vector2 p = point(value);
+            Queue(K::Press, p);
+            Frames(1);
+            Queue(K::Release, p);
+            Frames(1);
+        } else if (verb == "drag") {
+            if (!value.is_array() || value.size() != 2) throw ScriptError("\"drag\" needs [[x1, y1], [x2, y2]]");
+            engine::Vector2 a = point(value[0]);
+            engine::Vector2 b = point(value[1]);
+            int64_t n = step.contains("frames") ? step["frames"].get<int64_t>() : 10;
+            if (n < 1) n = 1;
+            Queue(K::Press, a);
+            Frames(1);
+            for (int64_t i = 1; i <= n; ++i) {
+                float t = static_cast<float>(i) / static_cast<float>(n);
+                Queue(K::Move, {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t});
+                Frames(1);
+            }
+            Queue(K::Release, b);
+            Frames(1);
+        }
+    }
+
+    void Dump(const std::string& label) {
+        ordered_json d;
+        d["label"] = label;
+        d["frame"] = engine::Time::frameCount();
+        BattleView* bv = BattleView::Inst();
+        d["battleState"] = bv ? ToString(bv->curBattleStateType) : nullptr;
+        auto& rec = UserBattleDataBase::Inst();
+        d["highestStage"] = rec.highestStage;
+        d["lateSelectStageNum"] = rec.lateSelectStageNum;
+        d["curSelectPlaceListNum"] = rec.curSelectPlaceListNum;
+        PlacePannel* panel = bv ? bv->placePannel : nullptr;
+        d["provisions"] = panel && panel->placeProvisionsText ? ordered_json(panel->placeProvisionsText->text) : ordered_json(nullptr);
+        auto units = [](const std::vector<BaseUnit*>& list) {
+            ordered_json arr = ordered_json::array();
+            for (BaseUnit* u : list) {
+                ordered_json o;
+                o["idx"] = u->idx;
+                engine::Vector3 p = u->gameObject()->position();
+                o["x"] = p.x;
+                o["y"] = p.y;
+                o["hp"] = u->hp;
+                arr.push_back(o);
+            }
+            return arr;
+        };
+        d["allies"] = bv ? units(bv->allyList) : ordered_json::array();
+        d["enemies"] = bv ? units(bv->enemyList) : ordered_json::array();
+        ordered_json open = ordered_json::array();
+        for (engine::GameObject* obj : engine::Scene::Current().AllObjects())
+            for (auto& c : obj->components())
+                if (auto* v = dynamic_cast<IView*>(c.get()); v && v->ViewRoot() && v->ViewRoot()->activeInHierarchy())
+                    open.push_back(obj->name);
+        d["openViews"] = open;
+        ordered_json stack = ordered_json::array();
+        if (EscapeSystem* es = EscapeSystem::Inst())
+            for (auto& a : es->escapeActions)
+                stack.push_back(a.view && a.view->gameObject() ? ordered_json(a.view->gameObject()->name) : ordered_json(nullptr));
+        d["escapeStack"] = stack;
+        SimplePopupView* popup = SimplePopupView::Inst();
+        ordered_json shown = nullptr;
+        if (popup && popup->IsActive() && popup->rootView->activeInHierarchy()) {
+            if (popup->centerText && popup->centerText->enabled()) shown = popup->centerText->text;
+            else if (popup->topText && popup->topText->enabled()) shown = popup->topText->text;
+        }
+        d["popup"] = shown;
+        ordered_json queue = ordered_json::array();
+        if (popup)
+            for (auto& n : popup->queuedNotices()) queue.push_back(n.text);
+        d["popupQueue"] = queue;
+        ordered_json texts = ordered_json::array();
+        for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) {
+            if (!obj->activeInHierarchy()) continue;
+            for (auto& c : obj->components())
+                if (auto* t = dynamic_cast<engine::Text*>(c.get()); t && t->enabled() && !t->text.empty())
+                    texts.push_back({{"path", obj->Path()}, {"text", t->text}});
+        }
+        d["texts"] = texts;
+        out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+        out.flush();
+    }
+
+    void Step(const json& step) {
+        if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object with one action");
+        static const char* kPointer[] = {"press", "move", "release", "tap", "drag"};
+        for (const char* verb : kPointer) {
+            if (step.contains(verb)) return Pointer(verb, step[verb], false, step);
+            std::string w = std::string(verb) + "World";
+            if (step.contains(w)) return Pointer(verb, step[w], true, step);
+        }
+        using K = engine::ScriptedInput::Kind;
+        if (step.contains("click")) {
+            std::string path = step["click"].get<std::string>();
+            engine::GameObject* obj = engine::Scene::Current().FindPath(path);
+            if (!obj) throw ScriptError("no object at path \"" + path + "\"");
+            auto* button = obj->GetComponent<engine::Button>();
+            if (!button) throw ScriptError("the object at \"" + path + "\" is not a button");
+            if (!obj->activeInHierarchy()) throw ScriptError("the button at \"" + path + "\" is not shown");
+            button->Click();
+            Frames(1);
+            return;
+        }
+        if (step.contains("key")) {
+            std::string name = step["key"].get<std::string>();
+            engine::KeyCode key = engine::KeyFromName(name);
+            if (key == engine::KeyCode::None) throw ScriptError("unknown key \"" + name + "\"");
+            Queue(K::KeyPress, {}, key);
+            Frames(1);
+            Queue(K::KeyRelease, {}, key);
+            Frames(1);
+            return;
+        }
+        if (step.contains("text")) {
+            Queue(K::Text, {}, engine::KeyCode::None, step["text"].get<std::string>());
+            Frames(1);
+            return;
+        }
+        if (step.contains("background")) {
+            Queue(step["background"].get<bool>() ? K::Background : K::Foreground);
+            Frames(1);
+            return;
+        }
+        if (step.contains("quit")) {
+            Queue(K::Quit);
+            Frames(1);
+            quit = true;
+            return;
+        }
+        if (step.contains("screenshot")) {
+            std::string path = step["screenshot"].get<std::string>();
+            std::string error;
+            engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+            if (!engine::Engine::Get().backend().CapturePng(all, path, &error))
+                throw ScriptError("cannot write the screenshot " + path + ": " + error);
+            return;
+        }
+        if (step.contains("dump")) {
+            Dump(step["dump"].get<std::string>());
+            return;
+        }
+        if (step.contains("frames")) {
+            int64_t n = step["frames"].get<int64_t>();
+            if (n < 0) throw ScriptError("\"frames\" must not be negative");
+            Frames(n);
+            return;
+        }
+        throw ScriptError("unknown step " + step.dump());
+    }
+};
+
+}  // namespace
+
+int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream& err) {
+    json steps = json::array();
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile);
+        if (!in) {
+            err << "frontline script: cannot open " << options.scriptFile << "\n";
+            return 1;
+        }
+        try {
+            steps = json::parse(in);
+        } catch (const json::parse_error& e) {
+            err << "frontline script: " << options.scriptFile << " is not valid JSON: " << e.what() << "\n";
+            return 1;
+        }
+        if (!steps.is_array()) {
+            err << "frontline script: " << options.scriptFile << " must hold a JSON array of steps\n";
+            return 1;
+        }
+    }
+
+    engine::KvStore store;
+    try {
+        store.Open(engine::Application::persistentDataPath());
+    } catch (const std::exception& e) {
+        err << "frontline script: " << e.what() << "\n";
+        return 1;
+    }
+    engine::KvStore::SetCurrent(&store);
+    engine::Log::OpenFile(engine::Application::persistentDataPath() + "/frontline.log");
+
+    auto backendOwned = std::make_unique<engine::HeadlessBackend>();
+    Runner runner(out);
+    runner.backend = backendOwned.get();
+    engine::Engine& eng = engine::Engine::Get();
+    eng.Init(std::move(backendOwned));
+    int code = 0;
+    size_t index = 0;
+    try {
+        RegisterMainScene();
+        eng.LoadSceneNow("Main");
+        runner.Frames(2);  // start-up opens the battle view in its second frame
+        for (; index < steps.size() && !runner.quit; ++index) runner.Step(steps[index]);
+        if (!options.screenshotOut.empty() && !runner.quit) {
+            std::string error;
+            engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+            if (!eng.backend().CapturePng(all, options.screenshotOut, &error)) {
+                err << "frontline screenshot: cannot write " << options.screenshotOut << ": " << error << "\n";
+                code = 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        err << "frontline script: step " << index << ": " << e.what() << "\n";
+        code = 1;
+    }
+    eng.Shutdown();
+    engine::KvStore::SetCurrent(nullptr);
+    DataBaseRoot::ResetUserDataForTests();
+    return code;
+}

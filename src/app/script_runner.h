@@ -1,0 +1,14 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+
+struct ScriptOptions {
+    std::string scriptFile;
+    std::string screenshotOut;  // screenshot command: PNG of the screen after the script
+    bool dev = false;
+};
+
+// Starts the real game headless (the same start-up) and replays a JSON array of input steps.
+// Each {"dump": label} prints one JSON line of the game's state. Exit code 1 with one English
+// error naming the step's index for a bad script.
+int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream& err);
