@@ -1,0 +1,129 @@
+#include "engine/backend/sdl/sdl_audio_device.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "engine/application.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kMaxChannels = 64;
+}
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Info("audio: no audio device ({}); the game plays silently", SDL_GetError());
+        return;
+    }
+    subsystem_ = true;
+    Mix_Init(MIX_INIT_OGG);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Log::Info("audio: no audio device ({}); the game plays silently", Mix_GetError());
+        return;
+    }
+    Mix_AllocateChannels(channels_);
+    silent_ = false;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!silent_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    for (auto& [n, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    for (auto& [n, m] : music_)
+        if (m) Mix_FreeMusic(m);
+    if (!silent_) Mix_CloseAudio();
+    if (subsystem_) {
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+int SdlAudioDevice::MixerVolume(float volume) {
+    if (!(volume > 0)) return 0;
+    if (volume >= 1) return MIX_MAX_VOLUME;
+    return static_cast<int>(std::lround(volume * static_cast<float>(MIX_MAX_VOLUME)));
+}
+
+std::string SdlAudioDevice::ClipPath(const std::string& name) {
+    std::error_code ec;
+    for (const char* ext : {".ogg", ".wav"}) {
+        std::string p = Application::contentPath() + "/sounds/" + name + ext;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
+
+void SdlAudioDevice::Missing(const std::string& name) {
+    if (reported_.insert(name).second)
+        Log::Info("audio: no clip \"{}\" at {}/sounds/{}.ogg or .wav; playing nothing for it", name,
+                  Application::contentPath(), name);
+}
+
+Mix_Chunk* SdlAudioDevice::Chunk(const std::string& name) {
+    auto it = chunks_.find(name);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = nullptr;
+    std::string path = ClipPath(name);
+    if (path.empty()) {
+        Missing(name);
+    } else if (!(c = Mix_LoadWAV(path.c_str()))) {
+        Log::Info("audio: cannot read {}: {}", path, Mix_GetError());
+    }
+    chunks_[name] = c;
+    return c;
+}
+
+Mix_Music* SdlAudioDevice::Music(const std::string& name) {
+    auto it = music_.find(name);
+    if (it != music_.end()) return it->second;
+    Mix_Music* m = nullptr;
+    std::string path = ClipPath(name);
+    if (path.empty()) {
+        Missing(name);
+    } else if (!(m = Mix_LoadMUS(path.c_str()))) {
+        Log::Info("audio: cannot read {}: {}", path, Mix_GetError());
+    }
+    music_[name] = m;
+    return m;
+}
+
+void SdlAudioDevice::PlayMusic(const AudioClip& clip, float volume, bool loop) {
+    if (silent_ || clip.empty()) return;
+    Mix_Music* m = Music(clip.name);
+    if (!m) return;
+    Mix_VolumeMusic(MixerVolume(volume));
+    // Mixer loops: -1 forever, 1 once.
+    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) Log::Info("audio: cannot play \"{}\": {}", clip.name, Mix_GetError());
+}
+
+void SdlAudioDevice::StopMusic() {
+    if (!silent_) Mix_HaltMusic();
+}
+
+void SdlAudioDevice::SetMusicVolume(float volume) {
+    if (!silent_) Mix_VolumeMusic(MixerVolume(volume));
+}
+
+void SdlAudioDevice::PlayEffect(const AudioClip& clip, float volume) {
+    lastChannel_ = -1;
+    if (silent_ || clip.empty()) return;
+    Mix_Chunk* c = Chunk(clip.name);
+    if (!c) return;
+    // The volume goes on the channel before it starts, so the first samples are already right.
+    int ch = Mix_GroupAvailable(-1);
+    if (ch < 0 && channels_ < kMaxChannels) {
+        ch = channels_;
+        channels_ = std::min(kMaxChannels, channels_ * 2);
+        Mix_AllocateChannels(channels_);
+    }
+    if (ch < 0) return;  // every channel busy: this effect is dropped
+    Mix_Volume(ch, MixerVolume(volume));
+    lastChannel_ = Mix_PlayChannel(ch, c, 0);
+}
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include "engine/backend/sdl/sdl_backend.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/render/capture.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+namespace {
+constexpr float kW = static_cast<float>(Screen::width());
+constexpr float kH = static_cast<float>(Screen::height());
+
+KeyCode KeyOf(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (k - SDLK_KP_1));
+    switch (k) {
+        case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;  // the phone's back button
+        case SDLK_RETURN: case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_KP_0: return KeyCode::Alpha0;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        case SDLK_MINUS: case SDLK_KP_MINUS: return KeyCode::Minus;
+        case SDLK_PERIOD: case SDLK_KP_PERIOD: return KeyCode::Period;
+        default: return KeyCode::None;
+    }
+}
+
+// Logical pixels (origin upper left) to the game screen (origin lower left).
+Vector2 FromLogical(float x, float y) { return {x, kH - y}; }
+}  // namespace
+
+SdlBackend::SdlBackend() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // Touches arrive as touches; the mouse copies SDL would make of them are ignored below.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("cannot open the game window: no display is available (") + SDL_GetError() +
+                                 "); run it on a desktop, or under xvfb-run");
+    start_ = SDL_GetPerformanceCounter();
+    window_ = SDL_CreateWindow("frontline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(),
+                               Screen::height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = SDL_GetError();
+        SDL_Quit();
+        throw std::runtime_error("cannot open the game window (" + why + ")");
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        Log::Info("video: no hardware renderer ({}); drawing in software", SDL_GetError());
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        software_ = true;
+    }
+    if (!renderer_) {
+        std::string why = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw std::runtime_error("cannot draw into the game window (" + why + ")");
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        Log::Info("video: {} renderer", info.name);
+    }
+    // Letterboxed to 16:9; pointer events come in game-screen pixels.
+    SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());
+    IMG_Init(IMG_INIT_PNG);
+    painter_ = std::make_unique<ScenePainter>(renderer_);
+    std::string error;
+    if (!painter_->Init(&error)) {
+        painter_.reset();
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        IMG_Quit();
+        SDL_Quit();
+        throw std::runtime_error("cannot draw text: " + error);
+    }
+    audio_ = std::make_unique<SdlAudioDevice>();
+}
+
+SdlBackend::~SdlBackend() {
+    audio_.reset();
+    painter_.reset();
+    if (captureTarget_) SDL_DestroyTexture(captureTarget_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+double SdlBackend::RealTime() {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start_) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlBackend::SetPaused(bool paused, AppEvents& events) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused) events.paused = true;
+    else events.resumed = true;
+}
+
+void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& events) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            events.quit = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true, events); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, events); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true, events); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false, events); break;
+                case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.Press(FromLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                input.Release(FromLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                input.Move(FromLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            break;
+        // Finger positions come normalised to the letterboxed game screen.
+        case SDL_FINGERDOWN:
+            if (!fingerDown_) {
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                input.Press(FromLogical(e.tfinger.x * kW, e.tfinger.y * kH));
+            }
+            break;
+        case SDL_FINGERMOTION:
+            if (fingerDown_ && e.tfinger.fingerId == finger_) input.Move(FromLogical(e.tfinger.x * kW, e.tfinger.y * kH));
+            break;
+        case SDL_FINGERUP:
+            if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                fingerDown_ = false;
+                input.Release(FromLogical(e.tfinger.x * kW, e.tfinger.y * kH));
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat)
+                if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) input.KeyPress(k);
+            break;
+        case SDL_KEYUP:
+            if (KeyCode k = KeyOf(e.key.keysym.sym); k != KeyCode::None) input.KeyRelease(k);
+            break;
+        case SDL_TEXTINPUT: input.text += e.text.text; break;
+        default: break;
+    }
+}
+
+void SdlBackend::SyncTextInput() {
+    // The on-screen keyboard (and the IME) only while a field holds the focus.
+    bool want = false;
+    if (GameObject* sel = EventSystem::currentSelectedGameObject())
+        if (auto* field = sel->GetComponent<InputField>()) want = field->isFocused();
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want) SDL_StartTextInput();
+    else SDL_StopTextInput();
+}
+
+void SdlBackend::SyncScreenSaver() {
+    int want = Screen::sleepTimeout == Screen::kNeverSleep ? 0 : 1;
+    if (want == screenSaver_) return;
+    screenSaver_ = want;
+    if (want) SDL_EnableScreenSaver();
+    else SDL_DisableScreenSaver();
+}
+
+void SdlBackend::PollInput(InputState& input, AppEvents& events) {
+    SyncTextInput();
+    SyncScreenSaver();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, input, events);
+}
+
+void SdlBackend::Present() {
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0)
+        painter_->SetPixelDensity(std::min(static_cast<float>(ow) / kW, static_cast<float>(oh) / kH));
+    painter_->Paint();
+    SDL_RenderPresent(renderer_);
+}
+
+void SdlBackend::Pace(int targetFps) {
+    if (targetFps <= 0) return;
+    double period = 1.0 / targetFps;
+    double now = RealTime();
+    if (nextFrame_ < 0 || now - nextFrame_ > period) nextFrame_ = now;  // late: no catching up
+    nextFrame_ += period;
+    double wait = nextFrame_ - now;
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+}
+
+bool SdlBackend::CapturePng(const Rect& screenRect, const std::string& path, std::string* error) {
+    SDL_Rect px;
+    if (!CapturePixels(screenRect, &px, error)) return false;
+    // The window's back buffer is gone after presenting: the scene as just drawn is drawn again,
+    // at the game screen's own size, into a target the pixels can be read from.
+    if (!captureTarget_) {
+        captureTarget_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, Screen::width(),
+                                           Screen::height());
+        if (!captureTarget_) {
+            if (error) *error = std::string("cannot capture the screen: ") + SDL_GetError();
+            return false;
+        }
+    }
+    float density = painter_->pixelDensity();
+    SDL_SetRenderTarget(renderer_, captureTarget_);
+    painter_->SetPixelDensity(1);
+    painter_->Paint();
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = part && SDL_RenderReadPixels(renderer_, &px, SDL_PIXELFORMAT_ARGB8888, part->pixels, part->pitch) == 0;
+    std::string why = ok ? "" : SDL_GetError();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    painter_->SetPixelDensity(density);
+    if (ok) ok = SaveSurfacePng(part, path, error);
+    else if (error) *error = "cannot read the screen pixels: " + why;
+    if (part) SDL_FreeSurface(part);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/sdl/sdl_audio_device.h"
+#include "engine/render/scene_painter.h"
+
+namespace engine {
+
+// The SDL2 driver the game plays on: a resizable window letterboxed to the 1280x720 game screen,
+// a hardware renderer (software when there is none), mouse and first touch as the pointer, keys
+// and typed text, SDL2_mixer audio, the real clock paced to the target frame rate.
+class SdlBackend : public Backend {
+public:
+    // Opens the window. Throws std::runtime_error with one English sentence when there is no
+    // display or no usable font; a missing audio device only makes the game silent.
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool exactClock() const override { return false; }
+    double RealTime() override;
+    void PollInput(InputState& input, AppEvents& events) override;
+    void Present() override;
+    void Pace(int targetFps) override;
+    AudioDevice& audio() override { return *audio_; }
+    bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) override;
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    bool softwareRenderer() const { return software_; }
+
+private:
+    void HandleEvent(const SDL_Event& e, InputState& input, AppEvents& events);
+    void SetPaused(bool paused, AppEvents& events);
+    void SyncTextInput();
+    void SyncScreenSaver();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<ScenePainter> painter_;
+    std::unique_ptr<SdlAudioDevice> audio_;
+    SDL_Texture* captureTarget_ = nullptr;
+    bool software_ = false;
+    bool paused_ = false;
+    bool textInput_ = false;
+    int screenSaver_ = -1;  // -1 unknown, 0 off, 1 on
+    SDL_FingerID finger_ = 0;
+    bool fingerDown_ = false;
+    Uint64 start_ = 0;
+    double nextFrame_ = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,212 @@
+#include "engine/render/scene_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+constexpr float kScreenW = static_cast<float>(Screen::width());
+constexpr float kScreenH = static_cast<float>(Screen::height());
+
+Uint8 Channel(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.0f));
+}
+
+void Modulate(SDL_Texture* t, Color c) {
+    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+    SDL_SetTextureAlphaMod(t, Channel(c.a));
+}
+
+bool Intersect(const SDL_FRect& a, const SDL_FRect& b, SDL_FRect* out) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    if (x1 <= x0 || y1 <= y0) return false;
+    *out = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+bool OnScreen(const SDL_FRect& r) { return r.x < kScreenW && r.y < kScreenH && r.x + r.w > 0 && r.y + r.h > 0; }
+
+TextAlign Horizontal(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return TextAlign::Left;
+        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight: return TextAlign::Right;
+        default: return TextAlign::Center;
+    }
+}
+
+// 0 top, 1 middle, 2 bottom.
+int Vertical(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::UpperLeft: case TextAnchor::UpperCenter: case TextAnchor::UpperRight: return 0;
+        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight: return 2;
+        default: return 1;
+    }
+}
+}  // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer), texts_(renderer, &font_), sprites_(renderer) {}
+
+bool ScenePainter::Init(std::string* error) { return font_.Open(error); }
+
+SDL_FRect ScenePainter::ToTopLeft(const Rect& r) { return {r.x, kScreenH - (r.y + r.height), r.width, r.height}; }
+
+void ScenePainter::Fill(const SDL_FRect& box, Color c) {
+    if (!(c.a > 0)) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    SDL_RenderFillRectF(renderer_, &box);
+}
+
+void ScenePainter::Paint() {
+    // Clearing covers the letterbox bars too; the game screen gets the camera's colour.
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    Camera* camera = Camera::main();
+    if (camera && camera->gameObject()->activeInHierarchy()) {
+        Color bg = camera->backgroundColor;
+        bg.a = 1;
+        Fill({0, 0, kScreenW, kScreenH}, bg);
+        PaintSprites(*camera);
+    }
+    PaintUi();
+    texts_.EndFrame();
+}
+
+void ScenePainter::PaintSprites(const Camera& camera) {
+    std::vector<SpriteRenderer*> sprites;
+    for (auto& root : Scene::Current().roots())
+        for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(false))
+            if (sr->enabled()) sprites.push_back(sr);
+    std::stable_sort(sprites.begin(), sprites.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+    for (SpriteRenderer* sr : sprites) PaintSprite(*sr, camera);
+}
+
+void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
+    if (!(sr.color.a > 0) || camera.orthographicSize <= 0) return;
+    const GameObject* obj = sr.gameObject();
+    Vector3 scale = obj->lossyScale();
+    float pixelsPerUnit = kScreenH / (2.0f * camera.orthographicSize);
+    float w = sr.size.x * std::abs(scale.x) * pixelsPerUnit;
+    float h = sr.size.y * std::abs(scale.y) * pixelsPerUnit;
+    if (!(w > 0) || !(h > 0)) return;
+    bool mirrorX = (scale.x < 0) != sr.flipX;
+    bool mirrorY = scale.y < 0;
+    // The pivot is a point of the image, so it mirrors with it.
+    float px = mirrorX ? 1 - sr.pivot.x : sr.pivot.x;
+    float py = mirrorY ? 1 - sr.pivot.y : sr.pivot.y;
+    Vector3 at = camera.WorldToScreenPoint(obj->position());
+    Rect screen{at.x - px * w, at.y - py * h, w, h};
+    SDL_FRect box = ToTopLeft(screen);
+    if (!OnScreen(box)) return;
+    const SpriteCache::Entry* img = sprites_.Get(sr.sprite);
+    if (!img) {
+        PaintPlaceholder(sr, box);
+        return;
+    }
+    Modulate(img->texture, sr.color);
+    int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box) {
+    Color c = sr.color;
+    Fill(box, c);
+    // A darker edge keeps neighbouring boxes of one colour apart.
+    Color edge{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a};
+    SDL_SetRenderDrawColor(renderer_, Channel(edge.r), Channel(edge.g), Channel(edge.b), Channel(edge.a));
+    SDL_RenderDrawRectF(renderer_, &box);
+    const std::string& label = sr.label.empty() ? sr.sprite : sr.label;
+    if (label.empty()) return;
+    // Dark text on light boxes, light on dark.
+    float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    Color ink = luminance > 0.6f ? Color{0.08f, 0.08f, 0.08f, c.a} : Color{1, 1, 1, c.a};
+    int size = static_cast<int>(std::min(box.h * 0.6f, 40.0f));
+    if (TTF_Font* f = font_.AtSize(size)) {
+        int tw = 0, th = 0;
+        if (TTF_SizeUTF8(f, label.c_str(), &tw, &th) == 0 && tw > box.w * 0.9f && tw > 0)
+            size = static_cast<int>(static_cast<float>(size) * box.w * 0.9f / static_cast<float>(tw));
+    }
+    if (size < 6) return;
+    DrawText(label, size, ink, TextAnchor::MiddleCenter, box, false);
+}
+
+void ScenePainter::PaintUi() {
+    for (Graphic* g : EventSystem::DrawOrder()) {
+        auto* rt = g->gameObject()->GetComponent<RectTransform>();
+        if (!rt) continue;
+        SDL_FRect box = ToTopLeft(rt->ScreenRect());
+        if (!OnScreen(box)) continue;
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            PaintImage(*image, box);
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            DrawText(text->text, text->fontSize, text->color, text->alignment, box, true);
+        }
+    }
+}
+
+void ScenePainter::PaintImage(const Image& image, const SDL_FRect& box) {
+    if (!(image.color.a > 0)) return;
+    const SpriteCache::Entry* img = sprites_.Get(image.sprite);
+    if (!img) {
+        Fill(box, image.color);
+        return;
+    }
+    SDL_FRect dst = box;
+    if (image.preserveAspect && img->width > 0 && img->height > 0) {
+        float s = std::min(box.w / static_cast<float>(img->width), box.h / static_cast<float>(img->height));
+        dst.w = static_cast<float>(img->width) * s;
+        dst.h = static_cast<float>(img->height) * s;
+        dst.x = box.x + (box.w - dst.w) * 0.5f;
+        dst.y = box.y + (box.h - dst.h) * 0.5f;
+    }
+    Modulate(img->texture, image.color);
+    SDL_RenderCopyF(renderer_, img->texture, nullptr, &dst);
+}
+
+void ScenePainter::DrawText(const std::string& text, int fontSize, Color color, TextAnchor alignment,
+                            const SDL_FRect& box, bool wrap) {
+    if (text.empty() || !(color.a > 0) || fontSize <= 0) return;
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * density_)));
+    int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w * density_))) : 0;
+    const TextCache::Entry* e = texts_.Get(text, px, wrapWidth, Horizontal(alignment));
+    if (!e) return;
+    float dw = static_cast<float>(e->width) / density_;
+    float dh = static_cast<float>(e->height) / density_;
+    TextAlign h = Horizontal(alignment);
+    int v = Vertical(alignment);
+    SDL_FRect dst{box.x, box.y, dw, dh};
+    if (h == TextAlign::Center) dst.x += (box.w - dw) * 0.5f;
+    if (h == TextAlign::Right) dst.x += box.w - dw;
+    if (v == 1) dst.y += (box.h - dh) * 0.5f;
+    if (v == 2) dst.y += box.h - dh;
+    // Lines are taller than the font size; a box one font size high still shows its line whole.
+    float pad = 0;
+    if (TTF_Font* f = font_.AtSize(px))
+        pad = std::max(0.0f, (static_cast<float>(TTF_FontLineSkip(f)) / density_ - static_cast<float>(fontSize)) * 0.5f);
+    SDL_FRect clip{box.x, box.y - pad, box.w, box.h + 2 * pad};
+    SDL_FRect shown;
+    if (!Intersect(dst, clip, &shown)) return;
+    SDL_Rect src{static_cast<int>(std::lround((shown.x - dst.x) * density_)),
+                 static_cast<int>(std::lround((shown.y - dst.y) * density_)),
+                 static_cast<int>(std::lround(shown.w * density_)), static_cast<int>(std::lround(shown.h * density_))};
+    src.w = std::min(src.w, e->width - src.x);
+    src.h = std::min(src.h, e->height - src.y);
+    if (src.w <= 0 || src.h <= 0) return;
+    Modulate(e->texture, color);
+    SDL_RenderCopyF(renderer_, e->texture, &src, &shown);
+}
+
+}  // namespace engine

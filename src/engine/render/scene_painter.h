@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/math.h"
+#include "engine/render/sprite_cache.h"
+#include "engine/render/text_cache.h"
+#include "engine/render/ui_font.h"
+#include "engine/ui/graphic.h"
+
+namespace engine {
+
+class Camera;
+class SpriteRenderer;
+class Image;
+class Text;
+
+// Draws the current scene as the player sees it onto an SDL renderer whose drawing space is the
+// 1280x720 game screen (a logical size, a render target or a 1280x720 surface): the main camera's
+// background, the world sprites by sorting order then hierarchy order, then the user interface
+// canvas by canvas. Both drivers use it, so a capture shows what the window shows.
+class ScenePainter {
+public:
+    explicit ScenePainter(SDL_Renderer* renderer);
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
+
+    // Opens the font. False with a reason (no font with the game's scripts).
+    bool Init(std::string* error);
+    // Output pixels per game-screen pixel; text is rasterised at this density so it stays sharp
+    // in a large window.
+    void SetPixelDensity(float density) { density_ = density > 0 ? density : 1; }
+    float pixelDensity() const { return density_; }
+
+    void Paint();
+
+    // Text of a size in game-screen pixels, placed in a box (top-left origin) by its alignment,
+    // wrapped at the box width when `wrap`, cut at the box sides.
+    void DrawText(const std::string& text, int fontSize, Color color, TextAnchor alignment, const SDL_FRect& box,
+                  bool wrap);
+
+    TextCache& texts() { return texts_; }
+    SpriteCache& sprites() { return sprites_; }
+    UiFont& font() { return font_; }
+
+    // Game-screen rectangle (origin lower left) to the renderer's space (origin upper left).
+    static SDL_FRect ToTopLeft(const Rect& r);
+
+private:
+    void PaintSprites(const Camera& camera);
+    void PaintSprite(const SpriteRenderer& sr, const Camera& camera);
+    void PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box);
+    void PaintUi();
+    void PaintImage(const Image& image, const SDL_FRect& box);
+    void Fill(const SDL_FRect& box, Color c);
+
+    SDL_Renderer* renderer_;
+    UiFont font_;
+    TextCache texts_;
+    SpriteCache sprites_;
+    float density_ = 1;
+};
+
+}  // namespace engine

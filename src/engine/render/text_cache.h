@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include <SDL.h>
+
+namespace engine {
+
+class UiFont;
+
+enum class TextAlign { Left, Center, Right };
+
+// Rendered text kept as textures: a string is rasterised once per (text, pixel size, wrap width,
+// alignment) and coloured at draw time, so changing a colour or fading a text costs nothing.
+// Entries not drawn for a while are dropped.
+class TextCache {
+public:
+    struct Entry {
+        SDL_Texture* texture = nullptr;  // white on transparent
+        int width = 0, height = 0;       // pixels
+        int64_t lastUsed = 0;
+    };
+
+    TextCache(SDL_Renderer* renderer, UiFont* font) : renderer_(renderer), font_(font) {}
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The texture of `text` at a pixel size, wrapped at wrapWidth pixels (0: only at line breaks),
+    // lines aligned within the block. Null for empty text or when rasterising fails.
+    const Entry* Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align);
+    // Ends a painted frame: drops what has not been drawn for keepFrames frames.
+    void EndFrame();
+
+    size_t size() const { return entries_.size(); }
+    // Strings rasterised so far (tests check the cache does its job).
+    int64_t renders() const { return renders_; }
+    static constexpr int64_t keepFrames = 120;
+    static constexpr size_t maxEntries = 4096;
+
+private:
+    SDL_Renderer* renderer_;
+    UiFont* font_;
+    std::unordered_map<std::string, Entry> entries_;
+    int64_t frame_ = 0;
+    int64_t renders_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/render/ui_font.h"
+
+#include <fontconfig/fontconfig.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef FL_LEAK_CHECKED
+// fontconfig loses a few bytes while parsing its own configuration files; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
+namespace engine {
+
+namespace {
+// One glyph each of Hangul, Hiragana, Katakana, Han and Latin: the scripts the game shows.
+const std::u32string kGameScripts = U"\uD55C\u3042\u30A2\u65E5A";
+const std::vector<std::string> kGameFamilies = {"Noto Sans CJK KR", "Noto Sans CJK JP", "Noto Sans CJK SC",
+                                                "Noto Sans CJK"};
+
+bool Covers(FcPattern* font, const std::u32string& required) {
+    FcCharSet* cs = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
+    for (char32_t c : required)
+        if (!FcCharSetHasChar(cs, static_cast<FcChar32>(c))) return false;
+    return true;
+}
+
+bool FaceOf(FcPattern* font, FontFace* out) {
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    out->file = reinterpret_cast<const char*>(file);
+    out->index = index;
+    return true;
+}
+
+FcPattern* PatternFor(const std::string* family, const std::u32string& required) {
+    FcPattern* pat = FcPatternCreate();
+    if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str()));
+    FcCharSet* cs = FcCharSetCreate();
+    for (char32_t c : required) FcCharSetAddChar(cs, static_cast<FcChar32>(c));
+    FcPatternAddCharSet(pat, FC_CHARSET, cs);
+    FcCharSetDestroy(cs);
+    FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    return pat;
+}
+}  // namespace
+
+bool FindFontCovering(const std::vector<std::string>& families, const std::u32string& required, FontFace* out,
+                      std::string* error) {
+    if (!FcInit()) {
+        if (error) *error = "fontconfig could not be initialised";
+        return false;
+    }
+    // A family match first: fontconfig always answers, so the answer is checked for the glyphs.
+    for (const std::string& family : families) {
+        FcPattern* pat = PatternFor(&family, required);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(nullptr, pat, &result);
+        FcPatternDestroy(pat);
+        bool ok = match && Covers(match, required) && FaceOf(match, out);
+        if (match) FcPatternDestroy(match);
+        if (ok) return true;
+    }
+    // Then any installed font with every glyph.
+    FcPattern* pat = PatternFor(nullptr, required);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
+    FcPatternDestroy(pat);
+    bool ok = false;
+    if (set) {
+        for (int i = 0; i < set->nfont && !ok; ++i) ok = Covers(set->fonts[i], required) && FaceOf(set->fonts[i], out);
+        FcFontSetDestroy(set);
+    }
+    if (!ok && error)
+        *error = "no installed font has Korean, Japanese and Latin glyphs (looked for \"" + families.front() +
+                 "\" through fontconfig; install the Debian package fonts-noto-cjk)";
+    return ok;
+}
+
+UiFont::~UiFont() {
+    for (auto& [px, f] : sizes_)
+        if (f) TTF_CloseFont(f);
+    if (ttfInit_) TTF_Quit();
+}
+
+bool UiFont::Open(std::string* error) {
+    // fontconfig is slow to ask; the answer does not change while the game runs.
+    static FontFace found;
+    static std::string findError;
+    static bool searched = false;
+    if (!searched) {
+        searched = true;
+        if (!FindFontCovering(kGameFamilies, kGameScripts, &found, &findError)) found = {};
+    }
+    if (found.file.empty()) {
+        if (error) *error = findError;
+        return false;
+    }
+    face_ = found;
+    if (!ttfInit_) {
+        if (TTF_Init() != 0) {
+            if (error) *error = std::string("SDL_ttf could not be initialised: ") + TTF_GetError();
+            return false;
+        }
+        ttfInit_ = true;
+    }
+    if (!AtSize(16)) {
+        if (error) *error = "cannot open font " + face_.file + " (face " + std::to_string(face_.index) + "): " + TTF_GetError();
+        return false;
+    }
+    return true;
+}
+
+TTF_Font* UiFont::AtSize(int pixels) {
+    if (pixels < 1) pixels = 1;
+    auto it = sizes_.find(pixels);
+    if (it != sizes_.end()) return it->second;
+    TTF_Font* f = face_.file.empty() ? nullptr : TTF_OpenFontIndex(face_.file.c_str(), pixels, face_.index);
+    if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    sizes_[pixels] = f;
+    return f;
+}
+
+std::u32string UiFont::MissingGlyphs(const std::string& utf8) {
+    std::u32string missing;
+    TTF_Font* f = AtSize(16);
+    for (char32_t c : DecodeUtf8(utf8)) {
+        if (c <= U' ' || c == 0x7F || c == 0x3000) continue;
+        if (!f || !TTF_GlyphIsProvided32(f, static_cast<Uint32>(c))) missing.push_back(c);
+    }
+    return missing;
+}
+
+std::u32string DecodeUtf8(const std::string& s) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        int len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + static_cast<size_t>(len) > s.size()) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+        bool ok = true;
+        for (int k = 1; k < len; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
+            if ((cb >> 6) != 0x2) ok = false;
+            c = (c << 6) | (cb & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += static_cast<size_t>(len);
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,323 @@
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/sprite_renderer.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "render_fixture.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Rect;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+engine::SpriteRenderer* Box(const char* name, Vector3 pos, Vector2 size, Color color, GameObject* parent = nullptr) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->SetLocalPosition(pos);
+    auto* sr = obj->AddComponent<engine::SpriteRenderer>();
+    sr->size = size;
+    sr->color = color;
+    return sr;
+}
+
+engine::Image* UiImage(GameObject* parent, const char* name, Vector2 pos, Vector2 size, Color color) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, pos, size);
+    auto* img = obj->AddComponent<engine::Image>();
+    img->color = color;
+    return img;
+}
+
+// Bounds of the pixels matching pred, in screen coordinates; width 0 when none.
+Rect InkBounds(const ScreenImage& img, const Rect& r, const std::function<bool(SDL_Color)>& pred) {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            if (pred(img.At(x, y))) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {};
+    return {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 - x0 + 1), static_cast<float>(y1 - y0 + 1)};
+}
+
+bool Bright(SDL_Color c) { return c.r > 128 && c.g > 128 && c.b > 128; }
+
+// A w x h PNG of solid columns, one colour each.
+void WriteColumnsPng(const std::string& path, const std::vector<SDL_Color>& columns, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(columns.size()), h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int x = 0; x < s->w; ++x) {
+        SDL_Rect r{x, 0, 1, h};
+        const SDL_Color& c = columns[static_cast<size_t>(x)];
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a));
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+}  // namespace
+
+TEST_F(RenderTest, MissingSpriteIsABoxOfItsColourWithItsLabelLoggedOnce) {
+    engine::Application::SetContentPath(dir_.string());
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera();
+    auto* sr = Box("Unit", {0, 0, 0}, {2, 2}, {1, 0, 0, 1});
+    sr->sprite = "no_such_sprite";
+    sr->label = "7";
+    scene.EndBuild();
+    engine::Log::StartCapture();
+    Paint();
+    Paint();
+    auto img = Paint();
+    auto lines = engine::Log::StopCapture();
+    // 2 units of a 10-unit-high view: 144 pixels, centred.
+    EXPECT_TRUE(Near(img->At(571, 291), 255, 0, 0));
+    EXPECT_TRUE(Near(img->At(708, 428), 255, 0, 0));
+    EXPECT_TRUE(Near(img->At(564, 360), 0, 0, 0));
+    EXPECT_TRUE(Near(img->At(716, 360), 0, 0, 0));
+    EXPECT_TRUE(Near(img->At(640, 436), 0, 0, 0));
+    // The label is drawn light on the red box, in its middle.
+    Rect ink = InkBounds(*img, {568, 288, 144, 144}, Bright);
+    EXPECT_GT(ink.width, 10);
+    EXPECT_GT(ink.height, 20);
+    EXPECT_NEAR(ink.x + ink.width / 2, 640, 6);
+    EXPECT_NEAR(ink.y + ink.height / 2, 360, 10);
+    int mentions = 0;
+    for (auto& l : lines) mentions += l.find("no_such_sprite") != std::string::npos;
+    EXPECT_EQ(mentions, 1);
+}
+
+struct PlacementCase {
+    const char* what;
+    Vector2 pivot;
+    Vector3 scale;
+    bool flipX;
+    Rect expected;  // screen pixels
+};
+
+TEST_F(RenderTest, SpritesArePlacedByPositionPivotScaleAndMirroring) {
+    // A unit square at world (1, 1): the screen point (712, 432), 72 pixels per unit.
+    const PlacementCase cases[] = {
+        {"centred", {0.5f, 0.5f}, {1, 1, 1}, false, {676, 396, 72, 72}},
+        {"lower-left pivot", {0, 0}, {1, 1, 1}, false, {712, 432, 72, 72}},
+        {"mirrored by scale", {0, 0}, {-1, 1, 1}, false, {640, 432, 72, 72}},
+        {"mirrored by flipX", {0, 0}, {1, 1, 1}, true, {640, 432, 72, 72}},
+        {"both mirrors cancel", {0, 0}, {-1, 1, 1}, true, {712, 432, 72, 72}},
+        {"scaled", {0, 0}, {2, 0.5f, 1}, false, {712, 432, 144, 36}},
+        {"upside down", {0, 0}, {1, -1, 1}, false, {712, 360, 72, 72}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& scene = engine::Scene::Current();
+        scene.Clear();
+        scene.BeginBuild();
+        MakeCamera();
+        auto* sr = Box("Box", {1, 1, 0}, {1, 1}, {0, 1, 0, 1});
+        sr->pivot = c.pivot;
+        sr->flipX = c.flipX;
+        sr->gameObject()->SetLocalScale(c.scale);
+        scene.EndBuild();
+        auto img = Paint();
+        auto green = [](SDL_Color p) { return p.g > 100; };
+        Rect got = InkBounds(*img, {0, 0, 1280, 720}, green);
+        EXPECT_NEAR(got.x, c.expected.x, 1);
+        EXPECT_NEAR(got.y, c.expected.y, 1);
+        EXPECT_NEAR(got.width, c.expected.width, 1);
+        EXPECT_NEAR(got.height, c.expected.height, 1);
+    }
+}
+
+struct ImageCase {
+    const char* what;
+    float scaleX;
+    bool flipX;
+    Color tint;
+    SDL_Color left, right;
+};
+
+TEST_F(RenderTest, SpriteImagesAreMirroredAndTinted) {
+    engine::Application::SetContentPath(dir_.string());
+    WriteColumnsPng(Path("sprites/duo.png"), {{255, 0, 0, 255}, {0, 0, 255, 255}}, 1);
+    const ImageCase cases[] = {
+        {"as drawn", 1, false, Color::White(), {255, 0, 0, 255}, {0, 0, 255, 255}},
+        {"mirrored", -1, false, Color::White(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {"flipped", 1, true, Color::White(), {0, 0, 255, 255}, {255, 0, 0, 255}},
+        {"tinted", 1, false, {0.5f, 1, 1, 1}, {128, 0, 0, 255}, {0, 0, 255, 255}},
+        {"half transparent over black", 1, false, {1, 1, 1, 0.5f}, {128, 0, 0, 255}, {0, 0, 128, 255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& scene = engine::Scene::Current();
+        scene.Clear();
+        scene.BeginBuild();
+        MakeCamera();
+        auto* sr = Box("Duo", {0, 0, 0}, {2, 1}, c.tint);
+        sr->sprite = "duo";
+        sr->flipX = c.flipX;
+        sr->gameObject()->SetLocalScale({c.scaleX, 1, 1});
+        scene.EndBuild();
+        auto img = Paint();
+        SDL_Color l = img->At(590, 360), r = img->At(690, 360);
+        EXPECT_TRUE(Near(l, c.left.r, c.left.g, c.left.b)) << int(l.r) << "," << int(l.g) << "," << int(l.b);
+        EXPECT_TRUE(Near(r, c.right.r, c.right.g, c.right.b)) << int(r.r) << "," << int(r.g) << "," << int(r.b);
+    }
+}
+
+TEST_F(RenderTest, SpritesDrawBySortingOrderThenHierarchyOrderAndOnlyWhenActive) {
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera();
+    Box("RedHigh", {-3, 0, 0}, {2, 2}, {1, 0, 0, 1})->sortingOrder = 1;
+    Box("BlueLow", {-3, 0, 0}, {2, 2}, {0, 0, 1, 1});
+    Box("RedFirst", {3, 0, 0}, {2, 2}, {1, 0, 0, 1});
+    GameObject* group = GameObject::Create("Group");
+    Box("BlueLater", {3, 0, 0}, {2, 2}, {0, 0, 1, 1}, group);
+    Box("Hidden", {0, 3, 0}, {1, 1}, {0, 1, 0, 1})->gameObject()->SetActive(false);
+    Box("Disabled", {0, -3, 0}, {1, 1}, {0, 1, 0, 1})->SetEnabled(false);
+    scene.EndBuild();
+    auto img = Paint();
+    EXPECT_TRUE(Near(img->At(640 - 216, 360), 255, 0, 0));  // higher order on top
+    EXPECT_TRUE(Near(img->At(640 + 216, 360), 0, 0, 255));  // same order: later in the hierarchy on top
+    EXPECT_TRUE(Near(img->At(640, 360 + 216), 0, 0, 0));
+    EXPECT_TRUE(Near(img->At(640, 360 - 216), 0, 0, 0));
+}
+
+TEST_F(RenderTest, BackgroundIsTheMainCamerasColourAndTheInterfaceLiesOverTheWorld) {
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera({0.2f, 0.4f, 0.6f, 1});
+    Box("World", {0, 0, 0}, {4, 4}, {1, 0, 0, 1})->sortingOrder = 1000;
+    GameObject* high = GameObject::Create("High");
+    high->AddComponent<engine::Canvas>()->sortingOrder = 5;
+    UiImage(high, "Green", {600, 320}, {80, 80}, {0, 1, 0, 1});
+    GameObject* low = GameObject::Create("Low");
+    low->AddComponent<engine::Canvas>();
+    UiImage(low, "Blue", {560, 280}, {80, 80}, {0, 0, 1, 1});
+    UiImage(low, "WhiteAfter", {560, 280}, {40, 40}, {1, 1, 1, 1});
+    UiImage(low, "Off", {100, 100}, {40, 40}, {1, 1, 1, 1})->SetEnabled(false);
+    scene.EndBuild();
+    auto img = Paint();
+    EXPECT_TRUE(Near(img->At(10, 10), 51, 102, 153));
+    EXPECT_TRUE(Near(img->At(610, 330), 0, 255, 0));  // higher canvas over the lower one
+    EXPECT_TRUE(Near(img->At(620, 290), 0, 0, 255));  // interface over the world
+    EXPECT_TRUE(Near(img->At(570, 290), 255, 255, 255));  // later sibling over earlier
+    EXPECT_TRUE(Near(img->At(110, 110), 51, 102, 153));
+}
+
+struct AlignCase {
+    engine::TextAnchor anchor;
+    int h;  // -1 left, 0 centre, 1 right
+    int v;  // 1 top, 0 middle, -1 bottom
+};
+
+TEST_F(RenderTest, TextIsPlacedByItsAlignmentInsideItsRectangle) {
+    using A = engine::TextAnchor;
+    const AlignCase cases[] = {
+        {A::UpperLeft, -1, 1}, {A::UpperCenter, 0, 1}, {A::UpperRight, 1, 1},
+        {A::MiddleLeft, -1, 0}, {A::MiddleCenter, 0, 0}, {A::MiddleRight, 1, 0},
+        {A::LowerLeft, -1, -1}, {A::LowerCenter, 0, -1}, {A::LowerRight, 1, -1},
+    };
+    const Rect box{340, 260, 600, 200};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        auto& scene = engine::Scene::Current();
+        scene.Clear();
+        scene.BeginBuild();
+        MakeCamera();
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<engine::Canvas>();
+        GameObject* obj = GameObject::Create("Text", canvas);
+        obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {box.x, box.y}, {box.width, box.height});
+        auto* t = obj->AddComponent<engine::Text>();
+        t->text = "Hello";
+        t->fontSize = 40;
+        t->alignment = c.anchor;
+        scene.EndBuild();
+        auto img = Paint();
+        Rect ink = InkBounds(*img, {0, 0, 1280, 720}, Bright);
+        ASSERT_GT(ink.width, 60);
+        EXPECT_GE(ink.x, box.x);
+        EXPECT_LE(ink.x + ink.width, box.x + box.width);
+        EXPECT_GE(ink.y, box.y);
+        EXPECT_LE(ink.y + ink.height, box.y + box.height);
+        float cx = ink.x + ink.width / 2, cy = ink.y + ink.height / 2;
+        if (c.h < 0) {
+            EXPECT_LT(ink.x - box.x, 8);
+        }
+        if (c.h == 0) {
+            EXPECT_NEAR(cx, box.x + box.width / 2, 6);
+        }
+        if (c.h > 0) {
+            EXPECT_LT(box.x + box.width - (ink.x + ink.width), 8);
+        }
+        // Lines carry the font's spacing above and below the letters.
+        if (c.v > 0) {
+            EXPECT_LT(box.y + box.height - (ink.y + ink.height), 20);
+        }
+        if (c.v == 0) {
+            EXPECT_NEAR(cy, box.y + box.height / 2, 8);
+        }
+        if (c.v < 0) {
+            EXPECT_LT(ink.y - box.y, 20);
+        }
+    }
+}
+
+TEST_F(RenderTest, LongTextWrapsAtItsWidthAndIsCutAtItsRectangle) {
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto make = [&](const char* name, Rect r) {
+        GameObject* obj = GameObject::Create(name, canvas);
+        obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {r.x, r.y}, {r.width, r.height});
+        auto* t = obj->AddComponent<engine::Text>();
+        t->text = "the quick brown fox jumps over the lazy dog again and again";
+        t->fontSize = 28;
+        t->alignment = engine::TextAnchor::UpperLeft;
+        return r;
+    };
+    Rect tall = make("Tall", {100, 200, 240, 400});
+    Rect shortBox = make("Short", {700, 500, 240, 40});
+    scene.EndBuild();
+    auto img = Paint();
+    Rect a = InkBounds(*img, {0, 0, 640, 720}, Bright);
+    EXPECT_GE(a.x, tall.x);
+    EXPECT_LE(a.x + a.width, tall.x + tall.width);
+    EXPECT_GT(a.height, 28 * 4);  // several lines
+    Rect b = InkBounds(*img, {640, 0, 640, 720}, Bright);
+    EXPECT_GT(b.width, 100);
+    EXPECT_LE(b.x + b.width, shortBox.x + shortBox.width);
+    EXPECT_LT(b.height, 50);  // one line shows, the rest is cut
+    EXPECT_GE(b.y, shortBox.y - 8);
+}
+
+TEST_F(RenderTest, TextIsRasterisedOnceAndColouredAtDrawTimeThenForgottenWhenUnused) {
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* obj = GameObject::Create("Text", canvas);
+    obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {100, 100}, {400, 80});
+    auto* t = obj->AddComponent<engine::Text>();
+    t->text = "HP 100";
+    scene.EndBuild();
+    engine::ScenePainter* painter = nullptr;
+    for (int i = 0; i < 10; ++i) Paint(&painter);
+    EXPECT_EQ(painter->texts().renders(), 1);
+    t->color = {1, 0, 0, 1};
+    auto img = Paint();
+    EXPECT_EQ(painter->texts().renders(), 1);
+    EXPECT_GT(img->Count({100, 100, 400, 80}, [](SDL_Color c) { return c.r > 200 && c.g < 60; }), 100);
+    t->text = "HP 99";
+    Paint();
+    EXPECT_EQ(painter->texts().renders(), 2);
+    EXPECT_EQ(painter->texts().size(), 2u);
+    for (int i = 0; i < engine::TextCache::keepFrames + 1; ++i) Paint();
+    EXPECT_EQ(painter->texts().size(), 1u);
+}
