@@ -3,6 +3,7 @@
 
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "render_fixture.h"
@@ -320,4 +321,33 @@ TEST_F(RenderTest, TextIsRasterisedOnceAndColouredAtDrawTimeThenForgottenWhenUnu
     EXPECT_EQ(painter->texts().size(), 2u);
     for (int i = 0; i < engine::TextCache::keepFrames + 1; ++i) Paint();
     EXPECT_EQ(painter->texts().size(), 1u);
+}
+
+TEST_F(RenderTest, TheFieldBeingTypedIntoShowsABlinkingCaretAfterItsText) {
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* fieldObj = GameObject::Create("Field", canvas);
+    fieldObj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {100, 100}, {400, 60});
+    auto* field = fieldObj->AddComponent<engine::InputField>();
+    GameObject* textObj = GameObject::Create("Text", fieldObj);
+    textObj->AddComponent<engine::RectTransform>()->Stretch();
+    auto* text = textObj->AddComponent<engine::Text>();
+    text->alignment = engine::TextAnchor::MiddleLeft;
+    field->textComponent = text;
+    field->SetText("abc");
+    scene.EndBuild();
+    const Rect area{100, 100, 400, 60};
+    Frames(1);
+    Rect idle = InkBounds(*Paint(), area, Bright);
+    field->ActivateInputField();
+    Frames(1);  // 2/60 s: the caret's visible half
+    Rect on = InkBounds(*Paint(), area, Bright);
+    Frames(38);  // 40/60 s: its hidden half
+    Rect off = InkBounds(*Paint(), area, Bright);
+    EXPECT_GT(on.x + on.width, idle.x + idle.width + 1);
+    EXPECT_LT(on.x + on.width, idle.x + idle.width + 8);
+    EXPECT_EQ(off.x + off.width, idle.x + idle.width);
 }

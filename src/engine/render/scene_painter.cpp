@@ -8,6 +8,8 @@
 #include "engine/game_object.h"
 #include "engine/scene.h"
 #include "engine/sprite_renderer.h"
+#include "engine/time.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 
@@ -144,6 +146,10 @@ void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& b
 }
 
 void ScenePainter::PaintUi() {
+    // The text of the field being typed into gets a caret.
+    const Text* typing = nullptr;
+    if (GameObject* sel = EventSystem::currentSelectedGameObject())
+        if (auto* field = sel->GetComponent<InputField>(); field && field->isFocused()) typing = field->textComponent;
     for (Graphic* g : EventSystem::DrawOrder()) {
         auto* rt = g->gameObject()->GetComponent<RectTransform>();
         if (!rt) continue;
@@ -152,7 +158,9 @@ void ScenePainter::PaintUi() {
         if (auto* image = dynamic_cast<Image*>(g)) {
             PaintImage(*image, box);
         } else if (auto* text = dynamic_cast<Text*>(g)) {
-            DrawText(text->text, text->fontSize, text->color, text->alignment, box, true);
+            SDL_FRect placed{};
+            DrawText(text->text, text->fontSize, text->color, text->alignment, box, true, &placed);
+            if (text == typing) PaintCaret(*text, placed);
         }
     }
 }
@@ -176,8 +184,25 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& box) {
     SDL_RenderCopyF(renderer_, img->texture, nullptr, &dst);
 }
 
+void ScenePainter::PaintCaret(const Text& text, const SDL_FRect& placed) {
+    // Blinks on the game clock, so captures of a focused field come out the same every run.
+    if (std::fmod(Time::unscaledTime(), 1.0f) >= 0.5f) return;
+    float h = static_cast<float>(text.fontSize) * 1.1f;
+    float cy = placed.h > 0 ? placed.y + placed.h * 0.5f : placed.y;
+    Fill({placed.x + placed.w + 1, cy - h * 0.5f, std::max(2.0f, static_cast<float>(text.fontSize) / 14.0f), h}, text.color);
+}
+
 void ScenePainter::DrawText(const std::string& text, int fontSize, Color color, TextAnchor alignment,
-                            const SDL_FRect& box, bool wrap) {
+                            const SDL_FRect& box, bool wrap, SDL_FRect* placed) {
+    if (placed) {
+        TextAlign h = Horizontal(alignment);
+        int v = Vertical(alignment);
+        *placed = {h == TextAlign::Left ? box.x : h == TextAlign::Right ? box.x + box.w : box.x + box.w * 0.5f,
+                   v == 0 ? box.y + static_cast<float>(fontSize) * 0.7f
+                   : v == 2 ? box.y + box.h - static_cast<float>(fontSize) * 0.7f
+                            : box.y + box.h * 0.5f,
+                   0, 0};
+    }
     if (text.empty() || !(color.a > 0) || fontSize <= 0) return;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(fontSize) * density_)));
     int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(box.w * density_))) : 0;
@@ -192,6 +217,7 @@ void ScenePainter::DrawText(const std::string& text, int fontSize, Color color, 
     if (h == TextAlign::Right) dst.x += box.w - dw;
     if (v == 1) dst.y += (box.h - dh) * 0.5f;
     if (v == 2) dst.y += box.h - dh;
+    if (placed) *placed = dst;
     // Lines are taller than the font size; a box one font size high still shows its line whole.
     float pad = 0;
     if (TTF_Font* f = font_.AtSize(px))

@@ -36,9 +36,10 @@ public:
     void Paint();
 
     // Text of a size in game-screen pixels, placed in a box (top-left origin) by its alignment,
-    // wrapped at the box width when `wrap`, cut at the box sides.
+    // wrapped at the box width when `wrap`, cut at the box sides. `placed` gets the whole block's
+    // rectangle before cutting (zero width for empty text).
     void DrawText(const std::string& text, int fontSize, Color color, TextAnchor alignment, const SDL_FRect& box,
-                  bool wrap);
+                  bool wrap, SDL_FRect* placed = nullptr);
 
     TextCache& texts() { return texts_; }
     SpriteCache& sprites() { return sprites_; }
@@ -53,6 +54,7 @@ private:
     void PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box);
     void PaintUi();
     void PaintImage(const Image& image, const SDL_FRect& box);
+    void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
 
     SDL_Renderer* renderer_;

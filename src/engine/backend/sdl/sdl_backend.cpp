@@ -47,7 +47,8 @@ Vector2 FromLogical(float x, float y) { return {x, kH - y}; }
 
 SdlBackend::SdlBackend() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // Touches arrive as touches; the mouse copies SDL would make of them are ignored below.
+    // Mouse and touch each arrive once: no touches made from the mouse, and the mouse copies SDL
+    // makes of touches are ignored below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
@@ -93,6 +94,7 @@ SdlBackend::SdlBackend() {
         throw std::runtime_error("cannot draw text: " + error);
     }
     audio_ = std::make_unique<SdlAudioDevice>();
+    SDL_StopTextInput();  // until a field takes the focus
 }
 
 SdlBackend::~SdlBackend() {
