@@ -5,12 +5,6 @@
 
 namespace {
 
-// Keeps a unit in place and harmless: stunned for as long as any test runs.
-void Freeze(BaseUnit* u) {
-    u->isStuned = true;
-    u->stunTime = 1e6f;
-}
-
 // Frames at which a fixed step runs before the frame callbacks (60 fps, 0.02 s steps).
 bool HasFixedStep(int64_t frame) { return (5 * frame) / 6 - (5 * (frame - 1)) / 6 > 0; }
 

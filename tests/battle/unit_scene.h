@@ -25,6 +25,8 @@
 #include "engine/game_object.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
+#include "engine/physics2d.h"
+#include "engine/sprite_renderer.h"
 #include "engine/random.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -52,6 +54,8 @@ protected:
         DataBaseRoot::ResetUserDataForTests();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::Random::InitState(20240601u);
+        trace.clear();
+        nextTraceId_ = 1;
 
         engine::Scene& scene = engine::Scene::Current();
         scene.BeginBuild();
@@ -133,6 +137,12 @@ protected:
     void InitAll() {
         for (BaseUnit* u : view->allyList) u->InitUnit(true);
         for (BaseUnit* u : view->enemyList) u->InitUnit(false);
+    }
+
+    // Keeps a unit in place and harmless: stunned for as long as any test runs.
+    static void Freeze(BaseUnit* u) {
+        u->isStuned = true;
+        u->stunTime = 1e6f;
     }
 
     void Frames(int n) { engine::Engine::Get().RunFrames(n); }
