@@ -1,0 +1,218 @@
+#include "devtools/dev_ui_builder.h"
+
+#include <functional>
+#include <string>
+
+#include "devtools/developer_panel.h"
+#include "devtools/fps_display.h"
+#include "devtools/place_pannel_canvas.h"
+#include "devtools/screen_shot_system.h"
+#include "devtools/stage_creator.h"
+#include "devtools/test_modes.h"
+#include "engine/camera.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vector2;
+
+namespace {
+
+constexpr Vector2 kBottomLeft{0, 0};
+constexpr Vector2 kBottomRight{1, 0};
+constexpr Vector2 kTopLeft{0, 1};
+
+const Color kPanelColor{0.08f, 0.1f, 0.14f, 0.8f};
+const Color kButtonColor{0.35f, 0.3f, 0.5f, 1};
+const Color kCanvasColor{0.2f, 0.45f, 0.4f, 0.9f};
+
+constexpr float kRow = 38;  // control height
+constexpr float kGap = 4;
+
+GameObject* UiObject(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->AddComponent<engine::RectTransform>()->Anchor(anchor, pos, size);
+    return obj;
+}
+
+engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text, Vector2 pos, Vector2 size,
+                      int fontSize) {
+    auto* t = UiObject(name, parent, kTopLeft, pos, size)->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    return t;
+}
+
+engine::Image* AddImage(const std::string& name, GameObject* parent, Color color, Vector2 anchor, Vector2 pos,
+                        Vector2 size) {
+    auto* image = UiObject(name, parent, anchor, pos, size)->AddComponent<engine::Image>();
+    image->color = color;
+    return image;
+}
+
+// A plain button with its caption in the child "Label".
+engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label, Vector2 anchor,
+                          Vector2 pos, Vector2 size, std::function<void()> onClick, int fontSize = 18) {
+    GameObject* obj = AddImage(name, parent, kButtonColor, anchor, pos, size)->gameObject();
+    auto* button = obj->AddComponent<engine::Button>();
+    button->onClick = std::move(onClick);
+    GameObject* caption = GameObject::Create("Label", obj);
+    caption->AddComponent<engine::RectTransform>()->Stretch();
+    auto* text = caption->AddComponent<engine::Text>();
+    text->text = label;
+    text->fontSize = fontSize;
+    return button;
+}
+
+// Top of row `row` inside a panel whose children are anchored at its upper-left corner.
+float RowY(int row) { return -kGap - static_cast<float>(row) * (kRow + kGap); }
+
+// Left column, clear of the player's area: x 4 to 140, y 287 to 542.
+GameObject* BuildStageCreator(GameObject* devUI) {
+    GameObject* obj = GameObject::Create("StageCreator", devUI);
+    auto* creator = obj->AddComponent<StageCreator>();
+    GameObject* root = AddImage("RootView", obj, kPanelColor, kBottomLeft, {4, 287}, {136, 213})->gameObject();
+    creator->rootView = root;
+
+    engine::Button* type = AddButton("PlaceAllyTypeButton", root, "생성타입 : Ally", kTopLeft, {4, RowY(0)}, {128, kRow},
+                                     [creator] { creator->ButtonChangePlaceAllyType(); }, 15);
+    creator->placeAllyTypeText = type->gameObject()->Find("Label")->GetComponent<engine::Text>();
+    AddButton("PreviousStageButton", root, "< Stage", kTopLeft, {4, RowY(1)}, {62, kRow},
+              [creator] { creator->ButtonPreviousStage(); }, 16);
+    AddButton("NextStageButton", root, "Stage >", kTopLeft, {70, RowY(1)}, {62, kRow},
+              [creator] { creator->ButtonNextStage(); }, 16);
+
+    AddText("PlaceLevelCaption", root, "Level", {4, RowY(2)}, {50, kRow}, 16);
+    GameObject* fieldObj = AddImage("PlaceLevelInput", root, {1, 1, 1, 0.9f}, kTopLeft, {58, RowY(2)}, {74, kRow})
+                               ->gameObject();
+    auto* field = fieldObj->AddComponent<engine::InputField>();
+    GameObject* fieldTextObj = GameObject::Create("Text", fieldObj);
+    fieldTextObj->AddComponent<engine::RectTransform>()->Stretch();
+    auto* fieldText = fieldTextObj->AddComponent<engine::Text>();
+    fieldText->fontSize = 20;
+    fieldText->color = Color::Black();
+    field->textComponent = fieldText;
+    field->onEndEdit = [creator](const std::string& text) { creator->ChangePlaceLevel(text); };
+    creator->placeLevelInput = field;
+
+    AddButton("ClearEnemyButton", root, "Clear enemies", kTopLeft, {4, RowY(3)}, {128, kRow},
+              [creator] { creator->ButtonClearAllEnemy(); });
+    AddButton("SaveStageButton", root, "Save stage", kTopLeft, {4, RowY(4)}, {128, kRow},
+              [creator] { creator->ButtonSaveStage(); });
+    return root;
+}
+
+struct DevPanelParts {
+    GameObject* panel = nullptr;
+    PlacePannelCanvas* canvas = nullptr;
+    engine::Text* canvasUnitText = nullptr;
+    TestModes* testModes = nullptr;
+};
+
+// Right side, above the play button: x 892 to 1276, y 345 to 581.
+DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev) {
+    DevPanelParts p;
+    p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomRight, {-4, 345}, {384, 236})->gameObject();
+    GameObject* panel = p.panel;
+
+    engine::Text* shotText = AddText("ScreenShotText", panel, "", {4, RowY(0)}, {250, 26}, 18);
+    shotText->alignment = engine::TextAnchor::MiddleLeft;
+    engine::Text* fpsText = AddText("FPSText", panel, "", {258, RowY(0)}, {122, 26}, 18);
+    fpsText->alignment = engine::TextAnchor::MiddleRight;
+    fpsText->gameObject()->AddComponent<FPSDisplay>()->debugText = fpsText;
+    GameObject::Create("ScreenShotSystem", panel)->AddComponent<ScreenShotSystem>()->debugText = shotText;
+
+    TestModes* modes = GameObject::Create("TestModes", panel)->AddComponent<TestModes>();
+    p.testModes = modes;
+    const float row1 = -kGap - 26 - kGap;
+    AddButton("RestartButton", panel, "Restart", kTopLeft, {4, row1}, {84, kRow}, [modes] { modes->ButtonRestartScene(); });
+    struct Ani {
+        const char* name;
+        const char* state;
+        float x, w;
+    };
+    const Ani anis[] = {{"PlayIdleButton", "Idle", 92, 70},
+                        {"PlayMoveButton", "Move", 166, 70},
+                        {"PlayAttackButton", "Attack", 240, 70},
+                        {"PlayDieButton", "Die", 314, 66}};
+    for (const Ani& a : anis) {
+        std::string state = a.state;
+        AddButton(a.name, panel, state, kTopLeft, {a.x, row1}, {a.w, kRow}, [modes, state] { modes->ButtonPlayAni(state); });
+    }
+
+    const float row2 = row1 - kRow - kGap;
+    struct Step {
+        const char* name;
+        const char* label;
+        int num;
+        float x;
+    };
+    const Step steps[] = {{"HighestPlus1Button", "Best +1", 1, 4},
+                          {"HighestPlus10Button", "Best +10", 10, 92},
+                          {"HighestMinus1Button", "Best -1", -1, 180}};
+    for (const Step& s : steps) {
+        int num = s.num;
+        AddButton(s.name, panel, s.label, kTopLeft, {s.x, row2}, {84, kRow}, [modes, num] { modes->ButtonAddHightestStage(num); });
+    }
+
+    const float row3 = row2 - kRow - kGap;
+    GameObject* canvasObj = AddImage("PlacePannelCanvas", panel, kCanvasColor, kTopLeft, {4, row3}, {224, 112})->gameObject();
+    auto* canvas = canvasObj->AddComponent<PlacePannelCanvas>();
+    p.canvas = canvas;
+    GameObject* placeObj = AddImage("PlaceObj", canvasObj, {1, 1, 1, 0.5f}, kTopLeft, {0, 0}, {224, 112})->gameObject();
+    canvas->placeObj = placeObj;
+    engine::Text* hint = AddText("CanvasHint", canvasObj, "drag to place", {0, 0}, {224, 24}, 14);
+    hint->color = {1, 1, 1, 0.6f};
+    AddButton("CanvasPrevUnitButton", panel, "<", kTopLeft, {232, row3}, {72, kRow}, [dev] { dev->ButtonStepCanvasUnit(-1); }, 22);
+    AddButton("CanvasNextUnitButton", panel, ">", kTopLeft, {308, row3}, {72, kRow}, [dev] { dev->ButtonStepCanvasUnit(1); }, 22);
+    p.canvasUnitText = AddText("CanvasUnitText", panel, "no unit", {232, row3 - kRow - kGap}, {148, 30}, 16);
+    canvas->countText = AddText("CanvasCountText", panel, "60", {232, row3 - kRow - kGap - 34}, {148, 30}, 20);
+    return p;
+}
+
+// A camera that maps the drag canvas's rectangle onto world x 0 to 7 and y 8.5 to 12, the band
+// the canvas accepts. It only converts pointer positions; the main camera alone draws.
+void BuildCanvasCamera(GameObject* devUI, PlacePannelCanvas* canvas) {
+    engine::Rect r = canvas->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect();
+    const float band = canvas->placeLimitY - canvas->placeYOffset;
+    const float pixelsPerUnit = r.height / band;
+    GameObject* obj = GameObject::Create("CanvasCamera", devUI);
+    auto* camera = obj->AddComponent<engine::Camera>();
+    camera->isMain = false;
+    camera->orthographicSize = static_cast<float>(engine::Screen::height()) * 0.5f / pixelsPerUnit;
+    const float halfW = static_cast<float>(engine::Screen::width()) * 0.5f;
+    const float halfH = static_cast<float>(engine::Screen::height()) * 0.5f;
+    obj->SetPosition({(halfW - r.x) / pixelsPerUnit, canvas->placeYOffset + (halfH - r.y) / pixelsPerUnit, 0});
+    canvas->eventCamera = camera;
+}
+
+}  // namespace
+
+void BuildDeveloperUi(GameObject* mainUI, engine::Camera* mainCamera) {
+    GameObject* devUI = GameObject::Create("DevUI", mainUI);
+    devUI->AddComponent<engine::Canvas>()->sortingOrder = -1;
+    auto* dev = devUI->AddComponent<DeveloperPanel>();
+
+    AddButton("DevToggleButton", devUI, "DEV", kBottomLeft, {4, 504}, {136, kRow}, [dev] { dev->ButtonToggle(); });
+    GameObject* creatorRoot = BuildStageCreator(devUI);
+    DevPanelParts parts = BuildDevPanel(devUI, dev);
+    BuildCanvasCamera(devUI, parts.canvas);
+
+    GameObject* sampleRow = nullptr;
+    if (mainCamera) {
+        sampleRow = GameObject::Create("DevSampleUnits", mainCamera->gameObject());
+        sampleRow->SetLocalPosition({4.4f, 4.1f, 0});  // upper right of the view, over the pause buttons' row
+    } else {
+        sampleRow = GameObject::Create("DevSampleUnits");
+        sampleRow->SetPosition({26, 24.1f, 0});
+    }
+    parts.testModes->charListRoot = sampleRow;
+
+    dev->toggledObjs = {creatorRoot, parts.panel, sampleRow};
+    dev->canvas = parts.canvas;
+    dev->canvasUnitText = parts.canvasUnitText;
+    dev->charListRoot = sampleRow;
+}

@@ -1,0 +1,120 @@
+#include "devtools/stage_creator.h"
+
+#include <climits>
+
+#include "battle/base_unit.h"
+#include "battle/battle_view.h"
+#include "data/game_data_base.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "placement/place_pannel.h"
+#include "player/user_battle_data_base.h"
+
+namespace {
+
+UserBattleDataBase& BattleRecord() { return UserBattleDataBase::Inst(); }
+
+StageData* CurrentStage() { return GameDataBase::Inst()->FindStageDataOfIdx(BattleRecord().lateSelectStageNum); }
+
+bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// A 32-bit decimal integer, with surrounding white space and a leading sign allowed.
+bool ParseWholeNumber(const std::string& text, int32_t& out) {
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsWhiteSpace(text[begin])) ++begin;
+    while (end > begin && IsWhiteSpace(text[end - 1])) --end;
+    if (begin == end) return false;
+    bool negative = false;
+    if (text[begin] == '+' || text[begin] == '-') {
+        negative = text[begin] == '-';
+        ++begin;
+    }
+    if (begin == end) return false;
+    long long value = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT32_MAX) + 1) return false;
+    }
+    if (negative) value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<int32_t>(value);
+    return true;
+}
+
+}  // namespace
+
+bool StageCreator::PlacingAlly() {
+    StageCreator* creator = Inst();
+    return !creator || creator->curPlacingAlly;
+}
+
+bool StageCreator::RootViewShown() {
+    StageCreator* creator = Inst();
+    return creator && creator->rootView && creator->rootView->activeInHierarchy();
+}
+
+void StageCreator::InitStageCreator() {
+    if (placeLevelInput) placeLevelInput->SetText(std::to_string(CurrentStage()->placeLevel));
+}
+
+void StageCreator::StepToStage(int32_t n) {
+    GameDataBase::Inst()->FindStageDataOfIdx(n);  // a missing stage is created empty here
+    UserBattleDataBase& record = BattleRecord();
+    if (record.highestStage < n) record.highestStage = n;
+    record.lateSelectStageNum = n;
+    BattleView::Inst()->OpenView();
+}
+
+void StageCreator::ButtonNextStage() { StepToStage(BattleRecord().lateSelectStageNum + 1); }
+
+void StageCreator::ButtonPreviousStage() {
+    int32_t n = BattleRecord().lateSelectStageNum - 1;
+    if (n < 1) n = 1;
+    StepToStage(n);
+}
+
+void StageCreator::ButtonClearAllEnemy() {
+    BattleView* battle = BattleView::Inst();
+    battle->ClearEnemyAll();
+    battle->RefreshEnemyCount();
+}
+
+void StageCreator::ButtonChangePlaceAllyType() {
+    curPlacingAlly = !curPlacingAlly;
+    if (placeAllyTypeText) placeAllyTypeText->text = curPlacingAlly ? "생성타입 : Ally" : "생성타입 : Enemy";
+}
+
+void StageCreator::ChangePlaceLevel(const std::string& num) {
+    int32_t level = 0;
+    if (!ParseWholeNumber(num, level)) {
+        engine::Log::Info("StageCreator: place level \"{}\" is not a whole number; stage {} keeps place level {}", num,
+                          BattleRecord().lateSelectStageNum, CurrentStage()->placeLevel);
+        return;
+    }
+    CurrentStage()->placeLevel = level;
+    BattleView::Inst()->ButtonResetStage();
+}
+
+void StageCreator::ButtonSaveStage() {
+    StageData* stage = CurrentStage();
+    stage->enemyDatas.clear();
+    BattleView* battle = BattleView::Inst();
+    PlacePannel* panel = battle->placePannel;
+    for (BaseUnit* unit : battle->enemyList) {
+        engine::Vector3 pos = unit->gameObject()->position();
+        StageData::EnemyData enemy;
+        enemy.idx = unit->idx;
+        enemy.position = CustomVector2(pos.x - panel->enemyXOffset, pos.y - panel->placeYOffset);
+        stage->enemyDatas.push_back(enemy);
+    }
+    if (panel->savedTextObj) panel->savedTextObj->SetActive(true);
+}
+
+void StageCreator::RemapReferences(const engine::CloneMap& map) {
+    map.Fix(rootView);
+    map.Fix(placeLevelInput);
+    map.Fix(placeAllyTypeText);
+}
