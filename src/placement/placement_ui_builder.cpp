@@ -1,0 +1,264 @@
+#include "placement/placement_ui_builder.h"
+
+#include <functional>
+#include <string>
+
+#include "app/color_system.h"
+#include "app/object_pool.h"
+#include "app/sound_system.h"
+#include "app/sprite_system.h"
+#include "data/content_error.h"
+#include "data/json_helper.h"
+#include "engine/game_object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "placement/deck_controls.h"
+#include "placement/place_pannel.h"
+#include "placement/placeable_unit_content.h"
+#include "placement/unit_roster_list.h"
+#include "ui/unit_info_popup_view.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::TextAnchor;
+using engine::Vector2;
+
+constexpr Color kBandColor{0.10f, 0.11f, 0.14f, 0.92f};
+constexpr Color kEntryBackColor{0.22f, 0.24f, 0.29f, 1};
+constexpr Color kBlindColor{0.12f, 0.12f, 0.12f, 0.85f};
+constexpr Color kButtonColor{0.86f, 0.86f, 0.86f, 1};
+constexpr Color kHelpButtonColor{0.45f, 0.62f, 0.85f, 1};
+constexpr Color kInk{0.08f, 0.08f, 0.08f, 1};
+constexpr Color kShadeColor{0, 0, 0, 0.6f};
+constexpr Color kPopupColor{0.14f, 0.15f, 0.19f, 1};
+constexpr float kSavedTextSeconds = 1.5f;
+
+// An element placed by its lower-left corner inside its parent's rectangle.
+GameObject* Element(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, lowerLeft, size);
+    return obj;
+}
+
+GameObject* Stretched(const char* name, GameObject* parent, float inset = 0) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->AddComponent<engine::RectTransform>()->Stretch(inset, inset, inset, inset);
+    return obj;
+}
+
+engine::Image* AddImage(GameObject* obj, Color color, bool takesPointer) {
+    auto* image = obj->AddComponent<engine::Image>();
+    image->color = color;
+    image->raycastTarget = takesPointer;
+    return image;
+}
+
+engine::Text* AddText(GameObject* obj, std::string text, int fontSize, Color color,
+                      TextAnchor alignment = TextAnchor::MiddleCenter) {
+    auto* t = obj->AddComponent<engine::Text>();
+    t->text = std::move(text);
+    t->fontSize = fontSize;
+    t->color = color;
+    t->alignment = alignment;
+    return t;
+}
+
+engine::Text* TextElement(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size, int fontSize,
+                          Color color, TextAnchor alignment = TextAnchor::MiddleCenter) {
+    return AddText(Element(name, parent, lowerLeft, size), {}, fontSize, color, alignment);
+}
+
+engine::Button* MakeButton(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size, std::string label,
+                           int fontSize, Color color, std::function<void()> onClick) {
+    GameObject* obj = Element(name, parent, lowerLeft, size);
+    AddImage(obj, color, true);
+    auto* button = obj->AddComponent<engine::Button>();
+    button->onClick = std::move(onClick);
+    obj->AddComponent<ButtonSound>();
+    AddText(Stretched("Label", obj, 2), std::move(label), fontSize, kInk);
+    return button;
+}
+
+// One roster entry, 142 x 136: icon and info button on top, then the cost (or, while locked, the
+// stage that unlocks it) and the placed copies; a yellow frame marks the chosen unit.
+PlaceableUnitContent* BuildEntry(int index, GameObject* parent, Vector2 lowerLeft, PlacePannel* panel,
+                                 engine::Button** infoButton) {
+    std::string name = "Entry" + std::to_string(index);
+    GameObject* obj = Element(name.c_str(), parent, lowerLeft, {142, 136});
+    AddImage(obj, Color::Clear(), true);
+    auto* content = obj->AddComponent<PlaceableUnitContent>();
+    content->placePannel = panel;
+    obj->AddComponent<engine::Button>()->onClick = [content] { content->ButtonClick(); };
+    obj->AddComponent<ButtonSound>();
+
+    GameObject* selected = Stretched("Selected", obj);
+    AddImage(selected, Color::Yellow(), false);
+    AddImage(Stretched("Back", obj, 4), kEntryBackColor, false);
+
+    GameObject* icon = Element("Icon", obj, {8, 64}, {64, 64});
+    content->iconImage = AddImage(icon, Color::White(), false);
+    content->iconLabelText = AddText(Stretched("Label", icon), {}, 28, kInk);
+    GameObject* blind = Element("Blind", obj, {8, 64}, {64, 64});
+    AddImage(blind, kBlindColor, false);
+
+    *infoButton = MakeButton("InfoButton", obj, {84, 78}, {50, 50}, "i", 28, kHelpButtonColor,
+                             [content] { content->ButtonOpenInfoView(); });
+
+    // The cost and the unlocking stage share a line: an entry shows one or the other.
+    content->availableLevelText = TextElement("AvailableLevelText", obj, {4, 34}, {134, 26}, 18, Color::White());
+    content->costText = TextElement("CostText", obj, {4, 34}, {134, 26}, 18, Color::White());
+    content->countText = TextElement("CountText", obj, {4, 8}, {134, 26}, 20, Color::White());
+    content->selectedObj = selected;
+    content->blindObj = blind;
+
+    selected->SetActive(false);
+    // Hidden until the first page is filled.
+    obj->SetActive(false);
+    return content;
+}
+
+}  // namespace
+
+PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
+    PlacementUi ui;
+    GameObject* root = GameObject::Create("PlacementPanel", mainUI);
+    auto* rootRect = root->AddComponent<engine::RectTransform>();
+    rootRect->anchorMin = {0, 0};
+    rootRect->anchorMax = {1, 0};
+    rootRect->pivot = {0.5f, 0};
+    rootRect->anchoredPosition = {0, 0};
+    rootRect->sizeDelta = {0, kPlacementUiHeight};
+    // The band takes the pointer, so touches on it never reach the battlefield behind.
+    AddImage(root, kBandColor, true);
+    ui.root = root;
+
+    // Top row: provisions line, grade buttons, deck number, saved indicator.
+    ui.provisionsText = TextElement("ProvisionsText", root, {8, 148}, {260, 48}, 24, Color::White(),
+                                    TextAnchor::MiddleLeft);
+    GameObject* grades = Element("Grades", root, {276, 148}, {724, 48});
+    for (int n = 1; n <= 14; ++n) {
+        std::string name = "Grade" + std::to_string(n);
+        ui.gradeButtons.push_back(MakeButton(name.c_str(), grades, {static_cast<float>((n - 1) * 52), 0}, {48, 48},
+                                             std::to_string(n), 22, Color::White(),
+                                             [panel, n] { PlacePannelButtonChangeGrade(*panel, n); }));
+    }
+    ui.deckNumText = TextElement("DeckNumText", root, {1008, 148}, {150, 48}, 22, Color::White());
+    GameObject* saved = Element("SavedText", root, {1164, 148}, {112, 48});
+    AddImage(saved, Color{0.16f, 0.40f, 0.22f, 1}, false);
+    AddText(Stretched("Label", saved, 2), "저장 완료", 22, Color::Yellow());
+    saved->AddComponent<AutoInactive>()->inactiveTime = kSavedTextSeconds;
+    saved->SetActive(false);
+    ui.savedTextObj = saved;
+
+    // Bottom row: mode buttons, roster page, deck buttons.
+    GameObject* modes = Element("Modes", root, {8, 4}, {288, 136});
+    const char* modeNames[] = {"PlaceButton", "RemoveButton", "ChangeButton"};
+    const char* modeLabels[] = {"놓기", "제거", "교체"};
+    for (int mode = 0; mode < 3; ++mode) {
+        ui.modeButtons.push_back(MakeButton(modeNames[mode], modes, {static_cast<float>(mode * 98), 0}, {92, 136},
+                                            modeLabels[mode], 24, Color::White(),
+                                            [panel, mode] { panel->ButtonSetPlaceModeType(mode); }));
+    }
+
+    GameObject* roster = Element("Roster", root, {304, 4}, {726, 136});
+    for (int i = 0; i < kRosterEntryCount; ++i) {
+        engine::Button* info = nullptr;
+        ui.entries.push_back(BuildEntry(i, roster, {static_cast<float>(i * 146), 0}, panel, &info));
+        ui.infoButtons.push_back(info);
+    }
+
+    GameObject* deck = Element("Deck", root, {1040, 4}, {236, 136});
+    ui.nextDeckButton = MakeButton("NextDeckButton", deck, {0, 72}, {236, 64}, "다음 배치", 24, kButtonColor,
+                                   [panel] { PlacePannelButtonChangeDeck(*panel); });
+    ui.loadDeckButton = MakeButton("LoadDeckButton", deck, {0, 0}, {115, 64}, "불러오기", 22, kButtonColor,
+                                   [panel] { panel->ButtonLoadDeck(); });
+    ui.saveDeckButton = MakeButton("SaveDeckButton", deck, {121, 0}, {115, 64}, "저장", 22, kButtonColor,
+                                   [panel] { PlacePannelButtonSaveDeck(*panel); });
+
+    panel->gradeButtonsImages.clear();
+    for (engine::Button* b : ui.gradeButtons) panel->gradeButtonsImages.push_back(b->gameObject()->GetComponent<engine::Image>());
+    panel->placeButtonImages.clear();
+    for (engine::Button* b : ui.modeButtons) panel->placeButtonImages.push_back(b->gameObject()->GetComponent<engine::Image>());
+    panel->placeableUnitListContents = ui.entries;
+    panel->placeProvisionsText = ui.provisionsText;
+    panel->deckNumText = ui.deckNumText;
+    panel->savedTextObj = ui.savedTextObj;
+    return ui;
+}
+
+UnitInfoPopupView* BuildUnitInfoPopup(GameObject* mainUI) {
+    GameObject* viewObj = Stretched("UnitInfoPopupView", mainUI);
+    auto* view = viewObj->AddComponent<UnitInfoPopupView>();
+
+    GameObject* rootView = Stretched("RootView", viewObj);
+    // The shade takes the pointer: nothing behind the popup reacts while it is open.
+    AddImage(rootView, kShadeColor, true);
+    view->rootView = rootView;
+
+    GameObject* panel = GameObject::Create("Panel", rootView);
+    panel->AddComponent<engine::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 0}, {960, 640});
+    AddImage(panel, kPopupColor, true);
+
+    GameObject* icon = Element("Icon", panel, {24, 496}, {120, 120});
+    view->iconImage = AddImage(icon, Color::White(), false);
+    view->iconLabelText = AddText(Stretched("Label", icon), {}, 40, kInk);
+    view->nameText = TextElement("NameText", panel, {160, 556}, {640, 60}, 36, Color::White(), TextAnchor::MiddleLeft);
+    MakeButton("NameHelpButton", panel, {808, 560}, {56, 56}, "?", 30, kHelpButtonColor,
+               [view] { view->ButtonShowStatInfo(100); });
+    MakeButton("CloseButton", panel, {880, 560}, {64, 64}, "X", 32, kButtonColor, [view] { view->Close(); });
+
+    engine::Text** infoTexts[] = {&view->infoText1, &view->infoText2, &view->infoText3};
+    for (int line = 0; line < 3; ++line) {
+        float y = static_cast<float>(432 - line * 60);
+        std::string textName = "InfoText" + std::to_string(line + 1);
+        std::string helpName = "InfoHelpButton" + std::to_string(line + 1);
+        *infoTexts[line] = TextElement(textName.c_str(), panel, {24, y}, {848, 52}, 26, Color::White(),
+                                       TextAnchor::MiddleLeft);
+        int num = 101 + line;
+        MakeButton(helpName.c_str(), panel, {880, y}, {56, 52}, "?", 28, kHelpButtonColor,
+                   [view, num] { view->ButtonShowStatInfo(num); });
+    }
+
+    // Five rows of three, read down each column in the order of the ability table.
+    GameObject* stats = Element("Stats", panel, {24, 16}, {912, 284});
+    for (int k = 0; k < UnitInfoPopupView::kStatCount; ++k) {
+        int column = k / 5, row = k % 5;
+        std::string name = "Stat" + std::to_string(k);
+        GameObject* stat = Element(name.c_str(), stats, {static_cast<float>(column * 308), static_cast<float>(228 - row * 57)},
+                                   {296, 52});
+        view->statTexts[static_cast<size_t>(k)] =
+            TextElement("Text", stat, {0, 0}, {236, 52}, 22, Color::White(), TextAnchor::MiddleLeft);
+        int num = k + 1;
+        MakeButton("HelpButton", stat, {244, 0}, {52, 52}, "?", 26, kHelpButtonColor,
+                   [view, num] { view->ButtonShowStatInfo(num); });
+        view->statObjs[static_cast<size_t>(k)] = stat;
+    }
+    // Closed until a roster entry opens it.
+    rootView->SetActive(false);
+    return view;
+}
+
+SpriteSystem* BuildSpriteSystem(GameObject* parent, const TextAsset& unitDataText) {
+    auto* sprites = GameObject::Create("SpriteSystem", parent)->AddComponent<SpriteSystem>();
+    sprites->uiIconAtlas.name = "UIIcons";
+    sprites->unitIcons.name = "UnitIcons";
+    try {
+        for (const BaseUnitData& row : JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path))
+            sprites->unitIcons.sprites.push_back(std::to_string(row.idx));
+    } catch (const ContentError&) {
+        sprites->unitIcons.sprites.clear();
+    }
+    return sprites;
+}
+
+ColorSystem* BuildColorSystem(GameObject* parent) {
+    auto* colors = GameObject::Create("ColorSystem", parent)->AddComponent<ColorSystem>();
+    colors->buttonGrayBackEnable = {0.55f, 0.55f, 0.55f, 1};
+    colors->buttonGrayBackDisable = {0.30f, 0.30f, 0.30f, 1};
+    colors->textGrayEnable = {0.92f, 0.92f, 0.92f, 1};
+    colors->textGrayDisable = {0.55f, 0.55f, 0.55f, 1};
+    return colors;
+}
