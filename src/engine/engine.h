@@ -55,7 +55,6 @@ private:
     float fixedStep_ = 0.02f;
     int64_t frame_ = 0;
     int64_t fixedSteps_ = 0;
-    double realTime_ = 0;
     double lastReal_ = 0;
     double gameTime_ = 0;
     bool quitDone_ = false;
