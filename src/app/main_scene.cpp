@@ -21,7 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "placement/place_pannel.h"
-#include "placement/sprite_system.h"
+#include "app/sprite_system.h"
 #include "ui/escape_popup_view.h"
 #include "ui/escape_system.h"
 #include "ui/simple_popup_view.h"
@@ -125,9 +125,11 @@ struct MainScene {
 
 void BuildCamera(MainScene& s) {
     s.camera = GameObject::Create("MainCamera");
-    s.camera->SetPosition({13 + 8.8888889f, 20, 0});
     s.cameraComp = s.camera->AddComponent<engine::Camera>();
-    s.cameraComp->orthographicSize = 5;
+    // Seven units of height: the placement rows (18.5 to 22) between the top controls and the
+    // bottom panel, and a view narrower than the shortest field so that it always pans a little.
+    s.cameraComp->orthographicSize = 3.5f;
+    s.camera->SetPosition({13 + 3.5f * 1280.0f / 720.0f, 20, 0});
 }
 
 void BuildSoundSystem(GameObject* parent) {
@@ -254,7 +256,7 @@ void BuildBattleControls(MainScene& s) {
 }
 
 void BuildPlacePannel(MainScene& s) {
-    GameObject* obj = UiObject("PlacePannel", s.mainUI, kBottom, {0, 0}, {1280, 210});
+    GameObject* obj = UiObject("PlacePannel", s.mainUI, kBottom, {0, 0}, {1280, 200});
     obj->AddComponent<engine::Image>()->color = kPanelColor;
     PlacePannel* panel = obj->AddComponent<PlacePannel>();
     panel->allyPlacePannelObj = s.allyArea;

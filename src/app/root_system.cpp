@@ -7,6 +7,7 @@
 #include "battle/unit_templates.h"
 #include "data/content_paths.h"
 #include "data/game_data_base.h"
+#include "devtools/stage_creator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -74,7 +75,8 @@ bool RootSystem::RunSecondPart() {
 }
 
 void RootSystem::InitStageCreator() {
-    // The stage creator is not part of the scene yet; it gets its set-up call here.
+    // The stage creator is a developer tool: a scene may be built without it.
+    if (StageCreator* creator = StageCreator::Inst()) creator->InitStageCreator();
 }
 
 void RootSystem::Localization() {

@@ -41,7 +41,7 @@ private:
     bool RunFirstPart();
     // Steps 7 to 9, after it.
     bool RunSecondPart();
-    // The stage creator is prepared here once it is part of the scene.
+    // The stage creator's set-up, when the scene has one.
     void InitStageCreator();
 
     bool finished_ = false;

@@ -16,8 +16,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
-#include "placement/sprite_system.h"
+#include "app/sprite_system.h"
 #include "player/user_battle_data_base.h"
+#include "stattree/stat_tree_list_view.h"
+#include "stattree/stat_tree_view.h"
 #include "ui/simple_popup_view.h"
 
 namespace {
@@ -82,7 +84,10 @@ void BattleView::OpenView() {
 }
 
 bool BattleView::HasUnchosenStatRow() const {
-    // The notice follows the stat tree view's rows, which are not part of the scene yet.
+    StatTreeView* tree = StatTreeView::Inst();
+    if (!tree) return false;  // a scene without the stat tree view has no rows to wait on
+    for (StatTreeListView* row : tree->statTreeListViews)
+        if (row && !row->CheckIsSelected()) return true;
     return false;
 }
 

@@ -96,6 +96,7 @@ TEST_F(CameraMoverTest, APressOnTheInterfaceDoesNotPan) {
     engine::Vector2 onButton{r.x + r.width / 2, r.y + r.height / 2};
     Queue(engine::ScriptedInput::Kind::Press, onButton, 1);
     Queue(engine::ScriptedInput::Kind::Move, {onButton.x - 300, 400}, 2);
+    Queue(engine::ScriptedInput::Kind::Release, {onButton.x - 300, 400}, 3);
     Frames(3);
     EXPECT_EQ(CameraX(), left);
 }
