@@ -23,7 +23,8 @@ void PlacePannelCanvas::Start() {
     // The rectangle in the panel's own space (origin at its pivot); an image has no minimum height.
     engine::Rect screen = rt->ScreenRect();
     engine::Log::Info("PlacePannelCanvas rect: (x:{:.2f}, y:{:.2f}, width:{:.2f}, height:{:.2f})",
-                      -rt->pivot.x * screen.width, -rt->pivot.y * screen.height, screen.width, screen.height);
+                      0.0f - rt->pivot.x * screen.width, 0.0f - rt->pivot.y * screen.height, screen.width,
+                      screen.height);
     engine::Log::Info("PlacePannelCanvas minHeight: {}", 0);
 }
 

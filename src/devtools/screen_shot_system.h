@@ -46,5 +46,5 @@ private:
 };
 
 // "Assets/Sprites/ScreenShots/" + year-month-day-hourminutesecond + ".png", each number in plain
-// decimal (2024-3-5-90307.png for 5 March 2024, 09:03:07).
+// decimal (2024-3-5-937.png for 5 March 2024, 09:03:07).
 std::string ScreenShotFileName(const std::tm& localTime);

@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
+#include "placement/unit_roster_list.h"
 #include "player/user_battle_data_base.h"
 
 namespace {
@@ -45,6 +46,11 @@ bool ParseWholeNumber(const std::string& text, int32_t& out) {
 }
 
 }  // namespace
+
+void StageCreator::Awake() {
+    engine::SimpleStaticMono<StageCreator>::Awake();
+    stageCreatorShownQuery = &StageCreator::RootViewShown;
+}
 
 bool StageCreator::PlacingAlly() {
     StageCreator* creator = Inst();

@@ -39,6 +39,8 @@ public:
     // For the unit roster: whether a creator's panel is shown (false in normal play).
     static bool RootViewShown();
 
+    // Registers the creator and answers the unit roster's question whether its panel is shown.
+    void Awake() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:
