@@ -50,7 +50,8 @@ void KvStore::Open(const std::string& dataFolder) {
     std::filesystem::path file = std::filesystem::path(dataFolder) / "store.sqlite3";
     std::string path = file.string();
     auto fail = [&](const std::string& why) {
-        if (db_) sqlite3_close(db_);
+        // close_v2: a statement still in scope is finalized later, and then the file is closed.
+        if (db_) sqlite3_close_v2(db_);
         db_ = nullptr;
         return KvStoreError(fmt::format("cannot open the player store {}: {}", path, why));
     };
@@ -100,7 +101,7 @@ void KvStore::Open(const std::string& dataFolder) {
 }
 
 void KvStore::Close() {
-    if (db_) sqlite3_close(db_);
+    if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
     values_.clear();
     dirty_.clear();

@@ -74,6 +74,9 @@ public:
             auto it = objects_.find(f.id);
             if (it == objects_.end())
                 throw Error(f.at, fmt::format("a reference to object {}, which the message does not hold", f.id));
+            // Objects written in place are values; a reference to one could make it hold itself.
+            if (it->second->valueObject)
+                throw Error(f.at, fmt::format("a reference to object {}, which is written in place", f.id));
             (f.element ? f.owner->elements[f.index].second : f.owner->members[f.index]).object = it->second;
         }
         auto root = objects_.find(rootId);

@@ -2,11 +2,12 @@
 // the platform's own BinaryFormatter (Mono). It makes the golden values under tests/data/nrbf/
 // and lets the tests check that what frontline writes is what the real serializer reads.
 //
-//   mono frontline.exe goldens DIR [PREFIX]   write DIR/PREFIX<name>.b64 and .json for a set of records
+//   mono frontline.exe goldens DIR [PREFIX [NAME...]]   write DIR/PREFIX<name>.b64 and .json for a set of records
 //   mono frontline.exe decode CLASS           Base64 on stdin -> the record as JSON on stdout
 //   mono frontline.exe reencode CLASS         Base64 on stdin -> read, write again -> Base64 on stdout
 //
-// Built as frontline.exe (version 1.0.0.0) its messages name the same library as the game's.
+// Built as frontline.exe (version 1.0.0.0) its messages name the same library as the game's;
+// built as rec.exe, a shorter one, so the default settings message fits in 256 bytes.
 // Built with -define:OTHER_PROGRAM as Assembly-CSharp.exe against OtherProgramEnum.cs (library
 // UnityEngine.CoreModule) it writes records of another program that keeps the language
 // enumeration in a second library.
@@ -14,6 +15,7 @@ using System;
 using System.Collections.Generic;
 using System.Globalization;
 using System.IO;
+using System.Linq;
 using System.Reflection;
 using System.Runtime.Serialization;
 using System.Runtime.Serialization.Formatters.Binary;
@@ -316,7 +318,9 @@ static class Peer {
         try {
             if (args.Length >= 2 && args[0] == "goldens") {
                 string prefix = args.Length >= 3 ? args[2] : "";
+                var only = new HashSet<string>(args.Skip(3));
                 foreach (var kv in Records()) {
+                    if (only.Count > 0 && !only.Contains(kv.Key)) continue;
                     File.WriteAllText(Path.Combine(args[1], prefix + kv.Key + ".b64"), Store(kv.Value) + "\n");
                     File.WriteAllText(Path.Combine(args[1], prefix + kv.Key + ".json"), Json.Of(kv.Value) + "\n");
                 }
@@ -327,7 +331,7 @@ static class Peer {
                 Console.Out.Write((args[0] == "decode" ? Json.Of(record) : Store(record)) + "\n");
                 return 0;
             }
-            Console.Error.WriteLine("usage: peer goldens DIR [PREFIX] | peer decode CLASS | peer reencode CLASS");
+            Console.Error.WriteLine("usage: peer goldens DIR [PREFIX [NAME...]] | peer decode CLASS | peer reencode CLASS");
             return 2;
         } catch (Exception e) {
             Console.Error.WriteLine("peer: " + e.GetType().Name + ": " + e.Message);
