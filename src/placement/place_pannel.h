@@ -81,6 +81,14 @@ public:
     // Refills the roster page of the current grade (the roster entries join with the roster list).
     void SetUnitScrollViewData();
 
+    // Touch editing: every frame while the panel is shown (place, remove or exchange).
+    void Update() override;
+    void PlaceObj();
+    void RemoveObj();
+    void ChangeObj();
+    // The overlap box of a unit of that roster row, by its scale type.
+    static engine::Vector2 PlaceBoxOf(const BaseUnitData* row);
+
     // The trace number the next unit made by CreateUnit gets; counts from 1 in each scene.
     int32_t nextTraceId() const { return nextTraceId_; }
 
