@@ -141,7 +141,12 @@ TEST_F(UnitBehaviourTest, RegenerationTicksOnTheFrameClockAndStopsAtMaxHp) {
     BaseUnit* slowed = Spawn(1, 15, 21, true);
     BaseUnit* stunned = Spawn(1, 15, 19, true);
     BaseUnit* nearlyFull = Spawn(1, 15, 21.5f, true);
+    BaseUnit* exact = Spawn(1, 15, 18.5f, true);
     InitAll();
+    // A counter that lands exactly on 2 has reached it and ticks.
+    exact->hp = 50;
+    exact->curHpRegenCoolTime = 2.0f - 0.02f;
+    ASSERT_EQ(exact->curHpRegenCoolTime + engine::Time::fixedDeltaTime(), 2.0f);
     walker->hp = slowed->hp = stunned->hp = 50;
     nearlyFull->hp = 99;
     slowed->isSlowed = true;
@@ -159,6 +164,9 @@ TEST_F(UnitBehaviourTest, RegenerationTicksOnTheFrameClockAndStopsAtMaxHp) {
         EXPECT_EQ(walker->hp, 50 + 2 * ticks) << "frame " << f;
         EXPECT_EQ(slowed->hp, 50 + 2 * (f / slowPeriod)) << "frame " << f;
         EXPECT_EQ(nearlyFull->hp, ticks > 0 ? 100 : 99);
+        if (f == 1) {
+            EXPECT_EQ(exact->hp, 52);
+        }
     }
     EXPECT_EQ(stunned->hp, 50);
     EXPECT_EQ(walker->curUnitState, UnitStateType::Move);
@@ -368,4 +376,16 @@ TEST_F(UnitBehaviourTest, ABlowHitsTheNearestUpToCountTiesInListOrder) {
     EXPECT_EQ(far->hp, far->maxHp);
     EXPECT_EQ(ally->curTargetList,
               (std::vector<BaseUnit*>{near, tieLow, tieHigh, far}));  // sorted in place, nearest first
+}
+
+TEST_F(UnitBehaviourTest, ManyTargetsAtOneDistanceKeepTheirListOrder) {
+    Build({Row(1), Row(2)});
+    BaseUnit* ally = Spawn(1, 20, 20, true);
+    std::vector<BaseUnit*> crowd;
+    for (int i = 0; i < 40; ++i) crowd.push_back(Spawn(2, 20.5f, i % 2 ? 20.1f : 19.9f, false));
+    InitAll();
+    ally->OnThrowDamage();
+    EXPECT_EQ(ally->curTargetList, crowd);
+    EXPECT_EQ(crowd[0]->hp, crowd[0]->maxHp - ally->damage);
+    for (size_t i = 1; i < crowd.size(); ++i) EXPECT_EQ(crowd[i]->hp, crowd[i]->maxHp);
 }

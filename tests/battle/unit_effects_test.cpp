@@ -78,6 +78,7 @@ TEST_F(UnitEffectsTest, DefenceMarginReducesDamageAndIsNotClamped) {
         int hpChange;
     } cases[] = {
         {UnitDamageType::Physics, 3, 0, 1, 20, -14},   // m = 2: trunc(20 x 0.7)
+        {UnitDamageType::Physics, 1, 0, 0, 20, -17},   // m = 1: 15 % off
         {UnitDamageType::Magic, 3, 0, 1, 20, -20},     // magic ignores hardness
         {UnitDamageType::Magic, 0, 3, 1, 20, -14},
         {UnitDamageType::Physics, 1, 0, 3, 20, -20},   // penetration above defence: no bonus
@@ -177,6 +178,12 @@ TEST_F(UnitEffectsTest, ALongerStunReplacesTheRunningOneAndRestartsIt) {
     target->OnTakeDamage(thrower, 0);
     EXPECT_FLOAT_EQ(target->stunTime, 0.6f);
     EXPECT_EQ(target->curStunElapsedTime, 0);
+    // Exactly as long as what is left is not longer: kept.
+    target->curStunElapsedTime = 0.3f;
+    ASSERT_EQ(target->stunTime - target->curStunElapsedTime, 0.3f);
+    thrower->unitData.stun = 1;
+    target->OnTakeDamage(thrower, 0);
+    EXPECT_EQ(target->curStunElapsedTime, 0.3f);
     // Endurance is subtracted: 2 - 2 stuns nobody.
     target->isStuned = false;
     target->unitData.endure = 2;
@@ -196,6 +203,9 @@ TEST_F(UnitEffectsTest, SlowReplacementAndTimer) {
     thrower->unitData.slow = 1;  // 0.5 s: shorter than the 1 s left
     target->OnTakeDamage(thrower, 0);
     EXPECT_FLOAT_EQ(target->slowPower, 0.8f);
+    target->curSlowElapsedTime = 0.5f;  // exactly 0.5 s left: kept
+    target->OnTakeDamage(thrower, 0);
+    EXPECT_FLOAT_EQ(target->slowPower, 0.8f);
     target->curSlowElapsedTime = 0.6f;  // 0.4 s left: now the weaker slow replaces it
     target->OnTakeDamage(thrower, 0);
     EXPECT_FLOAT_EQ(target->slowPower, 0.9f);
@@ -211,6 +221,28 @@ TEST_F(UnitEffectsTest, SlowReplacementAndTimer) {
     EXPECT_EQ(target->slowPower, 1);
     EXPECT_EQ(target->slowTime, 0);
     EXPECT_EQ(target->curSlowElapsedTime, 0);
+}
+
+TEST_F(UnitEffectsTest, TimersCompareBeforeTheyAdd) {
+    Pair(Row(1), Row(2));
+    const float step = engine::Time::fixedDeltaTime();
+    const float duration = step + step;  // reached exactly after two additions
+    target->isSlowed = target->isWeaponBreak = target->isStuned = true;
+    target->slowTime = target->wbTime = target->stunTime = duration;
+    target->slowPower = target->wbPower = 0.5f;
+    for (int i = 0; i < 2; ++i) {
+        target->SlowEffect();
+        target->WeaponBreakEffect();
+        target->StunState();
+    }
+    EXPECT_EQ(target->curSlowElapsedTime, duration);
+    EXPECT_TRUE(target->isSlowed && target->isWeaponBreak && target->isStuned);
+    target->SlowEffect();
+    target->WeaponBreakEffect();
+    target->StunState();
+    EXPECT_FALSE(target->isSlowed || target->isWeaponBreak || target->isStuned);
+    EXPECT_EQ(target->slowPower, 1);
+    EXPECT_EQ(target->wbPower, 1);
 }
 
 TEST_F(UnitEffectsTest, WeakeningLowersDamageUntilItsTimerEnds) {
@@ -372,6 +404,17 @@ TEST_F(UnitEffectsTest, TheLastEnemyDyingWinsTheBattle) {
     EXPECT_TRUE(enemy->isDie);
     EXPECT_EQ(view->curBattleStateType, BattleStateType::End);
     EXPECT_TRUE(result->won());
+}
+
+TEST_F(UnitEffectsTest, TheLastAllyDyingWithNoEnemyLeftIsALoss) {
+    Build({Row(1)});
+    camera->maxX = 20.1f;
+    BaseUnit* ally = Spawn(1, 20.05f, 20, true);
+    InitAll();
+    Frames(12);  // walks off the right edge and dies with both lists empty
+    EXPECT_TRUE(ally->isDie);
+    EXPECT_EQ(view->curBattleStateType, BattleStateType::End);
+    EXPECT_FALSE(result->won());
 }
 
 TEST_F(UnitEffectsTest, LastAllyAndLastEnemyDyingInOneFrameIsALoss) {
