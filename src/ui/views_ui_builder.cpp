@@ -123,7 +123,7 @@ StatTreeListView* BuildStatTreeRow(GameObject* parent, int index, const StatTree
         int32_t num = static_cast<int32_t>(i) + 1;
         engine::Button* button = ButtonBox("StatButton" + std::to_string(i), rowObj, "", bx, h * 0.5f, buttonW, h - 12,
                                            [row, num] { row->ButtonClickStat(num); }, Color::Yellow(), Color::Black(),
-                                           w >= 800 ? 26 : 20);
+                                           w >= 800 ? 24 : 20);
         row->statButtonsImage.push_back(ImageOf(button));
         row->statButtonsText.push_back(button->gameObject()->GetComponentsInChildren<engine::Text>(true).front());
     }
@@ -363,16 +363,16 @@ TutorialView* BuildTutorialView(GameObject* mainUI) {
 MenuButtons BuildMenuButtons(GameObject* mainUI, StatTreeView* statTreeView, SettingView* settingView,
                              BattleView* battleView) {
     MenuButtons out;
-    // Top right, one row under the pause controls: x 1060..1260 and 880..1040, y 520..600.
-    engine::Button* statTree = ButtonBox("StatTreeButton", mainUI, "특성", 1160, 560, 200, 80, [statTreeView] {
+    // Top right, where the pause controls sit during a battle: these two show while placing only.
+    engine::Button* statTree = ButtonBox("StatTreeButton", mainUI, "특성", 1170, 660, 180, 80, [statTreeView] {
         if (statTreeView) statTreeView->Open();
     });
     out.statTreeButton = statTree->gameObject();
-    GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 190, 70, 36, 36);
+    GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 170, 70, 36, 36);
     AddImage(icon, {1, 0.25f, 0.2f, 1})->raycastTarget = false;
     icon->SetActive(false);
     out.statNoticeIcon = icon;
-    out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 960, 560, 160, 80, [settingView] {
+    out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [settingView] {
                             if (settingView) settingView->Open();
                         })->gameObject();
     if (battleView) {

@@ -59,9 +59,9 @@ struct MenuButtons {
     engine::GameObject* statNoticeIcon = nullptr;
 };
 
-// "StatTreeButton" (with "StatNoticeIcon") and "SettingButton" at the top right, under the pause
-// controls' row. With `battleView` given, both buttons join its placement-only objects (a choice
-// reopens the battle view, so the tree must not open mid-battle) and the icon becomes its
-// `statNoticeIconObj`.
+// "StatTreeButton" (with "StatNoticeIcon" on its corner) and "SettingButton" at the top right, in
+// the places the pause and continue buttons take during a battle. With `battleView` given, both
+// join its placement-only objects (a choice reopens the battle view, so the tree must not open
+// mid-battle) and the icon becomes its `statNoticeIconObj`.
 MenuButtons BuildMenuButtons(engine::GameObject* mainUI, StatTreeView* statTreeView, SettingView* settingView,
                              BattleView* battleView);

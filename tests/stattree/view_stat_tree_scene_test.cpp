@@ -89,3 +89,19 @@ TEST_F(StatTreeSceneTest, ResetEmptiesTheFieldAndEveryDeckAndReloadsTheStage) {
     EXPECT_EQ(StatTreeBonus::Inst().GetStatTreeContainer()->power, 0);
     EXPECT_TRUE(tree->IsActive());
 }
+
+TEST_F(StatTreeSceneTest, TheNoticeIconWaitsOnAnOpenRowWithoutChoiceUntilTheBattleViewReopens) {
+    StartWithTree();
+    engine::GameObject* icon = Battle().statNoticeIconObj;
+    ASSERT_NE(icon, nullptr);
+    EXPECT_TRUE(icon->activeSelf());
+
+    Choose(2);  // power: the view is not reopened, so the icon stays until the next opening
+    EXPECT_TRUE(icon->activeSelf());
+    Battle().OpenView();
+    EXPECT_FALSE(icon->activeSelf());
+
+    Find("mainUI/StatTreeView/RootView/ResetButton")->GetComponent<engine::Button>()->Click();
+    Battle().OpenView();
+    EXPECT_TRUE(icon->activeSelf());
+}
