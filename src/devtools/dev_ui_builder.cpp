@@ -22,7 +22,6 @@ using engine::Vector2;
 namespace {
 
 constexpr Vector2 kBottomLeft{0, 0};
-constexpr Vector2 kBottomRight{1, 0};
 constexpr Vector2 kTopLeft{0, 1};
 
 const Color kPanelColor{0.08f, 0.1f, 0.14f, 0.8f};
@@ -70,23 +69,24 @@ engine::Button* AddButton(const std::string& name, GameObject* parent, const std
 // Top of row `row` inside a panel whose children are anchored at its upper-left corner.
 float RowY(int row) { return -kGap - static_cast<float>(row) * (kRow + kGap); }
 
-// Left column, clear of the player's area: x 4 to 140, y 287 to 542.
+// The left strip, between the bottom panel and the stage controls and left of the player's area
+// (which starts 2 units right of the field's left end): x 4 to 198, y 290 to 504.
 GameObject* BuildStageCreator(GameObject* devUI) {
     GameObject* obj = GameObject::Create("StageCreator", devUI);
     auto* creator = obj->AddComponent<StageCreator>();
-    GameObject* root = AddImage("RootView", obj, kPanelColor, kBottomLeft, {4, 287}, {136, 213})->gameObject();
+    GameObject* root = AddImage("RootView", obj, kPanelColor, kBottomLeft, {4, 290}, {194, 214})->gameObject();
     creator->rootView = root;
 
-    engine::Button* type = AddButton("PlaceAllyTypeButton", root, "생성타입 : Ally", kTopLeft, {4, RowY(0)}, {128, kRow},
-                                     [creator] { creator->ButtonChangePlaceAllyType(); }, 15);
+    engine::Button* type = AddButton("PlaceAllyTypeButton", root, "생성타입 : Ally", kTopLeft, {4, RowY(0)}, {186, kRow},
+                                     [creator] { creator->ButtonChangePlaceAllyType(); });
     creator->placeAllyTypeText = type->gameObject()->Find("Label")->GetComponent<engine::Text>();
-    AddButton("PreviousStageButton", root, "< Stage", kTopLeft, {4, RowY(1)}, {62, kRow},
-              [creator] { creator->ButtonPreviousStage(); }, 16);
-    AddButton("NextStageButton", root, "Stage >", kTopLeft, {70, RowY(1)}, {62, kRow},
-              [creator] { creator->ButtonNextStage(); }, 16);
+    AddButton("PreviousStageButton", root, "< Stage", kTopLeft, {4, RowY(1)}, {91, kRow},
+              [creator] { creator->ButtonPreviousStage(); });
+    AddButton("NextStageButton", root, "Stage >", kTopLeft, {99, RowY(1)}, {91, kRow},
+              [creator] { creator->ButtonNextStage(); });
 
-    AddText("PlaceLevelCaption", root, "Level", {4, RowY(2)}, {50, kRow}, 16);
-    GameObject* fieldObj = AddImage("PlaceLevelInput", root, {1, 1, 1, 0.9f}, kTopLeft, {58, RowY(2)}, {74, kRow})
+    AddText("PlaceLevelCaption", root, "Place level", {4, RowY(2)}, {100, kRow}, 18);
+    GameObject* fieldObj = AddImage("PlaceLevelInput", root, {1, 1, 1, 0.9f}, kTopLeft, {108, RowY(2)}, {82, kRow})
                                ->gameObject();
     auto* field = fieldObj->AddComponent<engine::InputField>();
     GameObject* fieldTextObj = GameObject::Create("Text", fieldObj);
@@ -98,9 +98,9 @@ GameObject* BuildStageCreator(GameObject* devUI) {
     field->onEndEdit = [creator](const std::string& text) { creator->ChangePlaceLevel(text); };
     creator->placeLevelInput = field;
 
-    AddButton("ClearEnemyButton", root, "Clear enemies", kTopLeft, {4, RowY(3)}, {128, kRow},
+    AddButton("ClearEnemyButton", root, "Clear enemies", kTopLeft, {4, RowY(3)}, {186, kRow},
               [creator] { creator->ButtonClearAllEnemy(); });
-    AddButton("SaveStageButton", root, "Save stage", kTopLeft, {4, RowY(4)}, {128, kRow},
+    AddButton("SaveStageButton", root, "Save stage", kTopLeft, {4, RowY(4)}, {186, kRow},
               [creator] { creator->ButtonSaveStage(); });
     return root;
 }
@@ -112,15 +112,16 @@ struct DevPanelParts {
     TestModes* testModes = nullptr;
 };
 
-// Right side, above the play button: x 892 to 1276, y 345 to 581.
-DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev) {
+// In the empty gap between the two placement areas as a stage opens (world x 17.5 to 21 with five
+// columns), above the bottom panel: 352 x 234 from (left, 212).
+DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev, float left) {
     DevPanelParts p;
-    p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomRight, {-4, 345}, {384, 236})->gameObject();
+    p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomLeft, {left, 212}, {352, 234})->gameObject();
     GameObject* panel = p.panel;
 
-    engine::Text* shotText = AddText("ScreenShotText", panel, "", {4, RowY(0)}, {250, 26}, 18);
+    engine::Text* shotText = AddText("ScreenShotText", panel, "keys Q E C S", {4, RowY(0)}, {220, 26}, 18);
     shotText->alignment = engine::TextAnchor::MiddleLeft;
-    engine::Text* fpsText = AddText("FPSText", panel, "", {258, RowY(0)}, {122, 26}, 18);
+    engine::Text* fpsText = AddText("FPSText", panel, "", {228, RowY(0)}, {120, 26}, 18);
     fpsText->alignment = engine::TextAnchor::MiddleRight;
     fpsText->gameObject()->AddComponent<FPSDisplay>()->debugText = fpsText;
     GameObject::Create("ScreenShotSystem", panel)->AddComponent<ScreenShotSystem>()->debugText = shotText;
@@ -128,37 +129,36 @@ DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev) {
     TestModes* modes = GameObject::Create("TestModes", panel)->AddComponent<TestModes>();
     p.testModes = modes;
     const float row1 = -kGap - 26 - kGap;
+    const float row2 = row1 - kRow - kGap;
+    const float row3 = row2 - kRow - kGap;
     AddButton("RestartButton", panel, "Restart", kTopLeft, {4, row1}, {84, kRow}, [modes] { modes->ButtonRestartScene(); });
+    struct Step {
+        const char* name;
+        const char* label;
+        int num;
+        float x, w;
+    };
+    const Step steps[] = {{"HighestPlus1Button", "Best +1", 1, 92, 84},
+                          {"HighestPlus10Button", "Best +10", 10, 180, 84},
+                          {"HighestMinus1Button", "Best -1", -1, 268, 80}};
+    for (const Step& s : steps) {
+        int num = s.num;
+        AddButton(s.name, panel, s.label, kTopLeft, {s.x, row1}, {s.w, kRow}, [modes, num] { modes->ButtonAddHightestStage(num); });
+    }
     struct Ani {
         const char* name;
         const char* state;
         float x, w;
     };
-    const Ani anis[] = {{"PlayIdleButton", "Idle", 92, 70},
-                        {"PlayMoveButton", "Move", 166, 70},
-                        {"PlayAttackButton", "Attack", 240, 70},
-                        {"PlayDieButton", "Die", 314, 66}};
+    const Ani anis[] = {{"PlayIdleButton", "Idle", 4, 84},
+                        {"PlayMoveButton", "Move", 92, 84},
+                        {"PlayAttackButton", "Attack", 180, 84},
+                        {"PlayDieButton", "Die", 268, 80}};
     for (const Ani& a : anis) {
         std::string state = a.state;
-        AddButton(a.name, panel, state, kTopLeft, {a.x, row1}, {a.w, kRow}, [modes, state] { modes->ButtonPlayAni(state); });
+        AddButton(a.name, panel, state, kTopLeft, {a.x, row2}, {a.w, kRow}, [modes, state] { modes->ButtonPlayAni(state); });
     }
 
-    const float row2 = row1 - kRow - kGap;
-    struct Step {
-        const char* name;
-        const char* label;
-        int num;
-        float x;
-    };
-    const Step steps[] = {{"HighestPlus1Button", "Best +1", 1, 4},
-                          {"HighestPlus10Button", "Best +10", 10, 92},
-                          {"HighestMinus1Button", "Best -1", -1, 180}};
-    for (const Step& s : steps) {
-        int num = s.num;
-        AddButton(s.name, panel, s.label, kTopLeft, {s.x, row2}, {84, kRow}, [modes, num] { modes->ButtonAddHightestStage(num); });
-    }
-
-    const float row3 = row2 - kRow - kGap;
     GameObject* canvasObj = AddImage("PlacePannelCanvas", panel, kCanvasColor, kTopLeft, {4, row3}, {224, 112})->gameObject();
     auto* canvas = canvasObj->AddComponent<PlacePannelCanvas>();
     p.canvas = canvas;
@@ -166,10 +166,10 @@ DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev) {
     canvas->placeObj = placeObj;
     engine::Text* hint = AddText("CanvasHint", canvasObj, "drag to place", {0, 0}, {224, 24}, 14);
     hint->color = {1, 1, 1, 0.6f};
-    AddButton("CanvasPrevUnitButton", panel, "<", kTopLeft, {232, row3}, {72, kRow}, [dev] { dev->ButtonStepCanvasUnit(-1); }, 22);
-    AddButton("CanvasNextUnitButton", panel, ">", kTopLeft, {308, row3}, {72, kRow}, [dev] { dev->ButtonStepCanvasUnit(1); }, 22);
-    p.canvasUnitText = AddText("CanvasUnitText", panel, "no unit", {232, row3 - kRow - kGap}, {148, 30}, 16);
-    canvas->countText = AddText("CanvasCountText", panel, "60", {232, row3 - kRow - kGap - 34}, {148, 30}, 20);
+    AddButton("CanvasPrevUnitButton", panel, "<", kTopLeft, {232, row3}, {56, kRow}, [dev] { dev->ButtonStepCanvasUnit(-1); }, 22);
+    AddButton("CanvasNextUnitButton", panel, ">", kTopLeft, {292, row3}, {56, kRow}, [dev] { dev->ButtonStepCanvasUnit(1); }, 22);
+    p.canvasUnitText = AddText("CanvasUnitText", panel, "no unit", {232, row3 - kRow - kGap}, {116, 30}, 16);
+    canvas->countText = AddText("CanvasCountText", panel, "60", {232, row3 - kRow - kGap - 34}, {116, 30}, 20);
     return p;
 }
 
@@ -196,15 +196,20 @@ void BuildDeveloperUi(GameObject* mainUI, engine::Camera* mainCamera) {
     devUI->AddComponent<engine::Canvas>()->sortingOrder = -1;
     auto* dev = devUI->AddComponent<DeveloperPanel>();
 
-    AddButton("DevToggleButton", devUI, "DEV", kBottomLeft, {4, 504}, {136, kRow}, [dev] { dev->ButtonToggle(); });
+    AddButton("DevToggleButton", devUI, "DEV", kBottomLeft, {4, 508}, {194, kRow}, [dev] { dev->ButtonToggle(); });
     GameObject* creatorRoot = BuildStageCreator(devUI);
-    DevPanelParts parts = BuildDevPanel(devUI, dev);
+    // The scene's camera stands at the field's left end while it is built.
+    float gapLeft = mainCamera ? mainCamera->WorldToScreenPoint({17.5f, 0, 0}).x + 4 : 468;
+    DevPanelParts parts = BuildDevPanel(devUI, dev, gapLeft);
     BuildCanvasCamera(devUI, parts.canvas);
 
     GameObject* sampleRow = nullptr;
     if (mainCamera) {
+        // Just above the placement rows on the right of the view, clear of the stage controls;
+        // a child of the camera, so panning keeps it in view.
         sampleRow = GameObject::Create("DevSampleUnits", mainCamera->gameObject());
-        sampleRow->SetLocalPosition({4.4f, 4.1f, 0});  // upper right of the view, over the pause buttons' row
+        float halfHeight = mainCamera->orthographicSize;
+        sampleRow->SetLocalPosition({halfHeight * 0.5f, halfHeight * 0.78f, 0});
     } else {
         sampleRow = GameObject::Create("DevSampleUnits");
         sampleRow->SetPosition({26, 24.1f, 0});

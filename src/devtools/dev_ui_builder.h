@@ -1,6 +1,8 @@
 #pragma once
 // The developer overlay that `frontline --dev` adds to the main screen, built from named objects
-// on the 1280x720 reference screen (paths below are under mainUI/DevUI):
+// on the 1280x720 reference screen (paths below are under mainUI/DevUI). The stage creator's
+// column sits left of the player's area, the developer panel in the empty gap between the two
+// areas as a stage opens, the sample units above the placement rows on the right.
 //
 //   DevToggleButton                      shows or hides everything below and the sample units
 //   StageCreator/RootView/...            PlaceAllyTypeButton, PreviousStageButton, NextStageButton,

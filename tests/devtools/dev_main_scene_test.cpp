@@ -54,8 +54,6 @@ protected:
         ASSERT_TRUE(RootSystem::Inst()->startUpFinished()) << RootSystem::Inst()->startUpError();
         creator = StageCreator::Inst();
         ASSERT_NE(creator, nullptr);
-        // Start-up's own call, for as long as the start-up hook does not make it.
-        creator->InitStageCreator();
     }
 
     void Click(const std::string& path) {
@@ -78,6 +76,15 @@ protected:
         return out;
     }
     StageData& Stage(int idx) { return *GameDataBase::Inst()->FindStageDataOfIdx(idx); }
+
+    // A press and release at a battlefield point, through the main camera.
+    void TapWorld(float x, float y) {
+        Vector3 s = Find("MainCamera")->GetComponent<engine::Camera>()->WorldToScreenPoint({x, y, 0});
+        int64_t f = engine::Time::frameCount() + 1;
+        backend_->Queue(ScriptedInput{f, ScriptedInput::Kind::Press, {s.x, s.y}, engine::KeyCode::None, {}});
+        backend_->Queue(ScriptedInput{f + 1, ScriptedInput::Kind::Release, {s.x, s.y}, engine::KeyCode::None, {}});
+        Frames(2);
+    }
 
     StageCreator* creator = nullptr;
 };
@@ -110,9 +117,13 @@ TEST_F(DevSceneTest, StepForwardPlaceEnemiesSaveStepAwayAndBack) {
     Click("StageCreator/RootView/ClearEnemyButton");
     EXPECT_TRUE(Battle().enemyList.empty());
 
+    // Touches now place enemies on the enemy side.
     float ex = Panel().enemyXOffset, py = Panel().placeYOffset;
-    Panel().CreateUnit(2, {ex + 0.75f, py + 0.25f}, false);
-    Panel().CreateUnit(1, {ex + 1.25f, py + 2.75f}, false);
+    Panel().curSelectUnitNum = 2;
+    TapWorld(ex + 0.75f, py + 0.25f);
+    Panel().curSelectUnitNum = 1;
+    TapWorld(ex + 1.25f, py + 2.75f);
+    EXPECT_TRUE(Battle().allyList.empty());
     Panel().savedTextObj->SetActive(false);
     Click("StageCreator/RootView/SaveStageButton");
     ExpectEnemies(Stored(Stage(2)), {{2, 0.75f, 0.25f}, {1, 1.25f, 2.75f}});
