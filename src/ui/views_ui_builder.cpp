@@ -360,25 +360,36 @@ TutorialView* BuildTutorialView(GameObject* mainUI) {
     return view;
 }
 
-MenuButtons BuildMenuButtons(GameObject* mainUI, StatTreeView* statTreeView, SettingView* settingView,
-                             BattleView* battleView) {
+MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
     MenuButtons out;
     // Top right, where the pause controls sit during a battle: these two show while placing only.
-    engine::Button* statTree = ButtonBox("StatTreeButton", mainUI, "특성", 1170, 660, 180, 80, [statTreeView] {
-        if (statTreeView) statTreeView->Open();
+    engine::Button* statTree = ButtonBox("StatTreeButton", mainUI, "특성", 1170, 660, 180, 80, [] {
+        if (StatTreeView* tree = StatTreeView::Inst()) tree->Open();
     });
     out.statTreeButton = statTree->gameObject();
     GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 170, 70, 36, 36);
     AddImage(icon, {1, 0.25f, 0.2f, 1})->raycastTarget = false;
     icon->SetActive(false);
     out.statNoticeIcon = icon;
-    out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [settingView] {
-                            if (settingView) settingView->Open();
+    out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [] {
+                            if (SettingView* setting = SettingView::Inst()) setting->Open();
                         })->gameObject();
     if (battleView) {
         battleView->openedWhenPlacingObjs.push_back(out.statTreeButton);
         battleView->openedWhenPlacingObjs.push_back(out.settingButton);
         battleView->statNoticeIconObj = icon;
     }
+    return out;
+}
+
+MainViews BuildMainViews(GameObject* mainUI, const StatTreeDataList* statTree, const WebPageSettings& webPages,
+                         BattleView* battleView) {
+    MainViews out;
+    out.menu = BuildMenuButtons(mainUI, battleView);
+    out.statTreeView = BuildStatTreeView(mainUI, statTree);
+    out.settingView = BuildSettingView(mainUI, webPages);
+    out.ratePopupView = BuildRatePopup(mainUI);
+    out.tutorialView = BuildTutorialView(mainUI);
+    out.popups = BuildPopups(mainUI);
     return out;
 }

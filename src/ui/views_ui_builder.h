@@ -63,5 +63,19 @@ struct MenuButtons {
 // the places the pause and continue buttons take during a battle. With `battleView` given, both
 // join its placement-only objects (a choice reopens the battle view, so the tree must not open
 // mid-battle) and the icon becomes its `statNoticeIconObj`.
-MenuButtons BuildMenuButtons(engine::GameObject* mainUI, StatTreeView* statTreeView, SettingView* settingView,
-                             BattleView* battleView);
+// The views they open are the scene's StatTreeView and SettingView, built after them.
+MenuButtons BuildMenuButtons(engine::GameObject* mainUI, BattleView* battleView);
+
+struct MainViews {
+    MenuButtons menu;
+    StatTreeView* statTreeView = nullptr;
+    SettingView* settingView = nullptr;
+    RatePopupView* ratePopupView = nullptr;
+    TutorialView* tutorialView = nullptr;
+    PopupViews popups;
+};
+
+// All of the above in drawing order: menu buttons, stat tree, settings, rating popup, tutorial,
+// popups. Call it after the rest of the main user interface so that these lie on top.
+MainViews BuildMainViews(engine::GameObject* mainUI, const StatTreeDataList* statTree, const WebPageSettings& webPages,
+                         BattleView* battleView);

@@ -45,12 +45,7 @@ protected:
         engine::Scene::Current().BeginBuild();
         mainUI = GameObject::Create("mainUI");
         mainUI->AddComponent<engine::Canvas>();
-        BuildMenuButtons(mainUI, nullptr, nullptr, nullptr);
-        BuildStatTreeView(mainUI, &table);
-        BuildSettingView(mainUI, {});
-        BuildRatePopup(mainUI);
-        BuildTutorialView(mainUI);
-        BuildPopups(mainUI);
+        BuildMainViews(mainUI, &table, {}, nullptr);
         engine::Scene::Current().EndBuild();
     }
     // Checks what `root` shows now.
@@ -96,7 +91,13 @@ TEST_F(ViewLayoutTest, EveryViewFitsTheScreenWithSeparateFingerSizedButtons) {
     Check(engine::Scene::Current().FindPath("mainUI/TutorialView/LanguageView"));
     EXPECT_NE(tutorial->GetComponent<TutorialView>(), nullptr);
 
-    // The menu row on its own (the views above are children of mainUI too).
+    // The menu row on its own (the views above are children of mainUI too); it opens the views.
+    StatTreeView::Inst()->Close();
+    engine::Scene::Current().FindPath("mainUI/StatTreeButton")->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(StatTreeView::Inst()->IsActive());
+    SettingView::Inst()->Close();
+    engine::Scene::Current().FindPath("mainUI/SettingButton")->GetComponent<engine::Button>()->Click();
+    EXPECT_TRUE(SettingView::Inst()->IsActive());
     std::vector<Rect> menu = {RectOf(engine::Scene::Current().FindPath("mainUI/StatTreeButton")->GetComponent<engine::Button>()),
                               RectOf(engine::Scene::Current().FindPath("mainUI/SettingButton")->GetComponent<engine::Button>())};
     EXPECT_TRUE(Apart(menu[0], menu[1]));
