@@ -7,6 +7,7 @@
 // MessageBuilder makes these shapes as the serializer would for collections built by adding;
 // the Read* functions take them apart again, checking every size against the message and
 // naming the place (`what`) of anything wrong in their FormatError.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,10 +72,10 @@ private:
 
 // Charges every element and character taken out of a message against a budget proportional to
 // its size, so objects referenced many times cannot make the result grow past what the bytes
-// justify.
+// justify. A message built in memory (size 0) has nothing to guard against.
 class ReadBudget {
 public:
-    explicit ReadBudget(size_t messageSize) : left_(messageSize * 8 + 4096) {}
+    explicit ReadBudget(size_t messageSize) : left_(messageSize == 0 ? SIZE_MAX : messageSize * 8 + 4096) {}
     void Charge(size_t units, std::string_view what);
 
 private:
