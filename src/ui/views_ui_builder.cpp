@@ -222,28 +222,27 @@ PopupViews BuildPopups(GameObject* mainUI) {
         view->negativeTextColor = {1, 0.4f, 0.35f, 1};
         out.noticePopupView = view;
     }
-    // Messages: with an icon the text sits above it, without one it is centred.
+    // Messages: with an icon the text sits above it, without one it is centred. Everything sits
+    // directly under the root, where scripts look for "RootView/CloseButton".
     {
         auto* view = ViewObject("SimplePopupView", mainUI, &root)->AddComponent<SimplePopupView>();
         Dim(root, {0, 0, 0, 0.5f});
-        GameObject* panel = Box("Panel", root, 640, 360, 760, 440);
-        AddImage(panel, kPanel);
-        view->topText = TextBox("TopText", panel, "", 380, 370, 720, 90, 30);
-        view->centerImageBack = AddImage(Box("CenterImageBack", panel, 380, 235, 160, 160), {1, 1, 1, 0.2f});
-        view->centerImage = AddImage(Box("CenterImage", panel, 380, 235, 140, 140), Color::White());
-        view->centerText = TextBox("CenterText", panel, "", 380, 260, 720, 270, 32);
-        ButtonBox("CloseButton", panel, "확인", 380, 70, 260, 90, [view] { view->Close(); });
+        AddImage(Box("Panel", root, 640, 360, 760, 440), kPanel);
+        view->topText = TextBox("TopText", root, "", 640, 510, 720, 90, 30);
+        view->centerImageBack = AddImage(Box("CenterImageBack", root, 640, 375, 160, 160), {1, 1, 1, 0.2f});
+        view->centerImage = AddImage(Box("CenterImage", root, 640, 375, 140, 140), Color::White());
+        view->centerText = TextBox("CenterText", root, "", 640, 400, 720, 270, 32);
+        ButtonBox("CloseButton", root, "확인", 640, 210, 260, 90, [view] { view->Close(); });
         out.simplePopupView = view;
     }
     // Exit confirmation.
     {
         auto* view = ViewObject("EscapePopupView", mainUI, &root)->AddComponent<EscapePopupView>();
         Dim(root, {0, 0, 0, 0.5f});
-        GameObject* panel = Box("Panel", root, 640, 360, 660, 360);
-        AddImage(panel, kPanel);
-        TextBox("Message", panel, "게임을 종료하시겠습니까?", 330, 250, 620, 100, 34);
-        ButtonBox("ExitButton", panel, "종료", 180, 80, 260, 100, [view] { view->ButtonExitApp(); });
-        ButtonBox("CancelButton", panel, "취소", 480, 80, 260, 100, [view] { view->Close(); });
+        AddImage(Box("Panel", root, 640, 360, 660, 360), kPanel);
+        TextBox("Message", root, "게임을 종료하시겠습니까?", 640, 430, 620, 100, 34);
+        ButtonBox("ExitButton", root, "종료", 490, 260, 260, 100, [view] { view->ButtonExitApp(); });
+        ButtonBox("CancelButton", root, "취소", 790, 260, 260, 100, [view] { view->Close(); });
         out.escapePopupView = view;
     }
     // Blocks the whole screen with a centred text; nothing of its own closes it.

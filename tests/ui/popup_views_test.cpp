@@ -93,7 +93,7 @@ TEST_F(PopupsTest, MessagesQueueAndEachCloseByControlOrBackKeyShowsTheNext) {
     EXPECT_EQ(popup->topText->text, "first");
     EXPECT_EQ(popup->queuedNotices().size(), 2u);
 
-    ButtonAt("mainUI/SimplePopupView/RootView/Panel/CloseButton")->Click();
+    ButtonAt("mainUI/SimplePopupView/RootView/CloseButton")->Click();
     EXPECT_TRUE(popup->IsActive());
     EXPECT_FALSE(popup->topText->enabled());
     EXPECT_FALSE(popup->centerImage->enabled());
@@ -232,9 +232,9 @@ TEST_F(PopupsTest, RatingOkClosesOneFrameAfterTheClick) {
 
 TEST_F(PopupsTest, ConfirmingTheExitQuits) {
     views.escapePopupView->Open();
-    ButtonAt("mainUI/EscapePopupView/RootView/Panel/ExitButton")->Click();
+    ButtonAt("mainUI/EscapePopupView/RootView/ExitButton")->Click();
     EXPECT_TRUE(engine::Application::quitRequested());
     engine::Application::ClearQuit();
-    ButtonAt("mainUI/EscapePopupView/RootView/Panel/CancelButton")->Click();
+    ButtonAt("mainUI/EscapePopupView/RootView/CancelButton")->Click();
     EXPECT_FALSE(views.escapePopupView->IsActive());
 }
