@@ -207,7 +207,7 @@ TEST_F(ScreenShotTest, SAdvancesTheNumberWithoutShowingAndCapturesTheWholeScreen
     EXPECT_EQ(Text(), "2");
     EXPECT_EQ(tool_->shownObject(), shown);
     ASSERT_EQ(backend_->calls.size(), 1u);
-    const auto& whole = backend_->calls[0];
+    const RecordingCaptureBackend::Call whole = backend_->calls[0];  // a copy: more calls follow
     EXPECT_TRUE(std::regex_match(whole.path, std::regex(R"(Assets/Sprites/ScreenShots/\d{4}-[1-9]\d?-[1-9]\d?-\d{3,6}\.png)")))
         << whole.path;
     EXPECT_EQ(whole.rect.x, 0);
