@@ -12,6 +12,8 @@
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/graphic.h"
+#include "placement/deck_controls.h"
+#include "placement/unit_roster_list.h"
 #include "player/user_battle_data_base.h"
 #include "stattree/stat_tree_bonus.h"
 
@@ -129,7 +131,7 @@ void PlacePannel::RemoveUnit(BaseUnit* unit) {
 
 void PlacePannel::AddPlaceUnitCount(int32_t idx, int32_t count) {
     placedUnitCounts[idx] += count;
-    // The roster entries showing idx refresh their count text with the roster list.
+    RefreshPlaceUnitCount(idx);
 }
 
 void PlacePannel::AllClearPlaceUnits() {
@@ -187,8 +189,15 @@ void PlacePannel::RefreshGradeButtons() {
     }
 }
 
-void PlacePannel::SetUnitScrollViewData() {
-    // The scene has no roster entries yet; the roster list fills them page by page.
+void PlacePannel::SetUnitScrollViewData() { PlacePannelSetUnitScrollViewData(*this); }
+
+void PlacePannel::ButtonChangeDeck() { PlacePannelButtonChangeDeck(*this); }
+void PlacePannel::ButtonSaveDeck() { PlacePannelButtonSaveDeck(*this); }
+void PlacePannel::ButtonChangeGrade(int32_t num) { PlacePannelButtonChangeGrade(*this, num); }
+int PlacePannel::SortUnitList(const BaseUnitData& a, const BaseUnitData& b) { return PlacePannelSortUnitList(a, b); }
+void PlacePannel::RefreshPlaceUnitCount(int32_t idx) { PlacePannelRefreshPlaceUnitCount(*this, idx); }
+void PlacePannel::ButtonChangeUnitNum(PlaceableUnitContent* content, int32_t num) {
+    curSelectUnitData = PlacePannelButtonChangeUnitNum(*this, content, num);
 }
 
 void PlacePannel::RemapReferences(const engine::CloneMap& map) {

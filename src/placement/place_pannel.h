@@ -78,8 +78,14 @@ public:
     // Mode and grade buttons.
     void ButtonSetPlaceModeType(int32_t modeNum);
     void RefreshGradeButtons();
-    // Refills the roster page of the current grade (the roster entries join with the roster list).
+    // Refills the roster page of the current grade.
     void SetUnitScrollViewData();
+    void ButtonChangeGrade(int32_t num);
+    static int SortUnitList(const BaseUnitData& a, const BaseUnitData& b);
+    void RefreshPlaceUnitCount(int32_t idx);
+    void ButtonChangeUnitNum(PlaceableUnitContent* content, int32_t num);
+    void ButtonChangeDeck();
+    void ButtonSaveDeck();
 
     // Touch editing: every frame while the panel is shown (place, remove or exchange).
     void Update() override;
