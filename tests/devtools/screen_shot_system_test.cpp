@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "devtools/screen_shot_scene.h"
 #include "devtools/screen_shot_system.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
@@ -159,6 +160,20 @@ void ExpectPixel(Pixel p, int r, int g, int b) {
 constexpr int kBodyX = 20, kBodyY = 20, kMarkX = 98, kMarkY = 93;
 
 }  // namespace
+
+// The tool's own screen frames the shipped samples in the centred capture.
+TEST_F(ScreenShotTest, ScreenShotSceneFramesTheShippedSampleInTheCapture) {
+    engine::Application::SetContentPath(std::string(FL_SOURCE_DIR) + "/content");
+    RegisterScreenShotScene();
+    engine::Engine::Get().LoadSceneNow(kScreenShotSceneName);
+    tool_ = engine::Scene::Current().FindPath("ScreenShotSystem")->GetComponent<ScreenShotSystem>();
+    ASSERT_EQ(tool_->debugText, engine::Scene::Current().FindPath("ShotUI/DebugText")->GetComponent<engine::Text>());
+    Release({KeyCode::E, KeyCode::C});
+    ASSERT_EQ(backend_->calls.size(), 1u);
+    if (DrawingMissing()) GTEST_SKIP() << "offscreen drawing is not built in";
+    ASSERT_TRUE(backend_->calls[0].ok) << backend_->calls[0].error;
+    ExpectPixel(At(SpritePath(2), kBodyX, kBodyY), 56, 128, 230);  // the body of sample 2
+}
 
 TEST_F(ScreenShotTest, EThenCCapturesTheShownObjectUnderItsOwnNumber) {
     EXPECT_EQ(tool_->shownObject(), nullptr);
