@@ -20,7 +20,6 @@
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/render/screenshot_command.h"
 #include "player/records_cli.h"
 
 namespace {
@@ -135,8 +134,12 @@ int main(int argc, char** argv) {
             return ScriptCommand(o, std::cout, std::cerr);
         }
         if (*screenshot) {
-            if (shotScript.empty()) return engine::ScreenshotCommand("Main", shotOut, shotFrames);
+            if (shotFrames < 0) {
+                std::cerr << "frontline screenshot: --frames must not be negative\n";
+                return 1;
+            }
             ScriptOptions o;
+            o.framesAfter = shotFrames;
             o.scriptFile = shotScript;
             o.screenshotOut = shotOut;
             o.dev = dev;

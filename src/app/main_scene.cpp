@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "app/color_system.h"
+#include "app/dev_mode.h"
 #include "app/root_system.h"
 #include "app/sound_system.h"
 #include "battle/battle_view.h"
@@ -22,7 +24,11 @@
 #include "engine/ui/rect_transform.h"
 #include "placement/place_pannel.h"
 #include "app/sprite_system.h"
+#include "devtools/dev_ui_builder.h"
+#include "placement/placement_ui_builder.h"
 #include "ui/escape_popup_view.h"
+#include "ui/toggle_button_system.h"
+#include "ui/views_ui_builder.h"
 #include "ui/escape_system.h"
 #include "ui/simple_popup_view.h"
 
@@ -186,6 +192,8 @@ void BuildSystems(MainScene& s) {
     BuildSoundSystem(s.rootSystemObj);
     BuildSpriteSystem(s.rootSystemObj, content);
     GameObject::Create("EscapeSystem", s.rootSystemObj)->AddComponent<EscapeSystem>();
+    BuildColorSystem(s.rootSystemObj);
+    GameObject::Create("ToggleButtonSystem", s.rootSystemObj)->AddComponent<ToggleButtonSystem>();
 }
 
 engine::SpriteRenderer* AddAreaSprite(const std::string& name, GameObject* parent, Color color) {
@@ -257,27 +265,12 @@ void BuildBattleControls(MainScene& s) {
 
 void BuildPlacePannel(MainScene& s) {
     GameObject* obj = UiObject("PlacePannel", s.mainUI, kBottom, {0, 0}, {1280, 200});
-    obj->AddComponent<engine::Image>()->color = kPanelColor;
     PlacePannel* panel = obj->AddComponent<PlacePannel>();
     panel->allyPlacePannelObj = s.allyArea;
     panel->enemyPlacePannelObj = s.enemyArea;
     panel->mainCamera = s.cameraComp;
     panel->battleView = s.battleView;
-    panel->placeProvisionsText = AddText("ProvisionsText", obj, "식량 : 0/0", kTopLeft, {20, -10}, {360, 50}, 30);
-    panel->placeProvisionsText->alignment = engine::TextAnchor::MiddleLeft;
-    panel->deckNumText = AddText("DeckNumText", obj, "배치 : 1", kTopLeft, {400, -10}, {200, 50}, 30);
-    GameObject* modes = UiObject("ModeButtons", obj, kTopLeft, {0, 0}, {1280, 210});
-    const char* modeLabels[] = {"배치", "제거", "교체"};
-    for (int mode = 0; mode < 3; ++mode) {
-        engine::Button* b = AddButton(std::string("ModeButton") + std::to_string(mode), modes, modeLabels[mode],
-                                      kTopLeft, {20.0f + 150.0f * static_cast<float>(mode), -70}, {140, 80},
-                                      [panel, mode] { panel->ButtonSetPlaceModeType(mode); });
-        panel->placeButtonImages.push_back(b->gameObject()->GetComponent<engine::Image>());
-    }
-    AddButton("LoadDeckButton", obj, "불러오기", kTopLeft, {620, -10}, {170, 50}, [panel] { panel->ButtonLoadDeck(); });
-    GameObject* saved = AddText("SavedText", obj, "저장되었습니다.", kTopLeft, {800, -10}, {260, 50}, 26)->gameObject();
-    saved->SetActive(false);
-    panel->savedTextObj = saved;
+    BuildPlacementPanelUi(obj, panel);
     s.placePannel = panel;
     s.battleView->placePannel = panel;
 }
@@ -315,35 +308,8 @@ void BuildResultView(MainScene& s) {
     s.battleView->resultView = view;
 }
 
-void BuildStatNotice(MainScene& s) {
-    engine::Image* icon = AddImage("StatNoticeIcon", s.mainUI, {1, 0.25f, 0.2f, 1}, kTopRight, {-20, -120}, {36, 36});
-    icon->raycastTarget = false;
-    s.battleView->statNoticeIconObj = icon->gameObject();
-}
-
-void BuildSimplePopup(MainScene& s) {
-    GameObject* obj = UiObject("SimplePopupView", s.mainUI, kCenter, {0, 0}, {1280, 720});
-    auto* view = obj->AddComponent<SimplePopupView>();
-    GameObject* root = ViewRoot(obj);
-    AddImage("Dim", root, {0, 0, 0, 0.5f}, kCenter, {0, 0}, {1280, 720});
-    AddImage("Panel", root, kPanelColor, kCenter, {0, 0}, {720, 420});
-    view->topText = AddText("TopText", root, "", kCenter, {0, 130}, {680, 90}, 32);
-    view->centerImageBack = AddImage("CenterImageBack", root, {1, 1, 1, 0.2f}, kCenter, {0, 10}, {150, 150});
-    view->centerImage = AddImage("CenterImage", root, Color::White(), kCenter, {0, 10}, {130, 130});
-    view->centerText = AddText("CenterText", root, "", kCenter, {0, 40}, {680, 200}, 34);
-    AddButton("CloseButton", root, "확인", kCenter, {0, -140}, {240, 90}, [view] { view->Close(); });
-}
-
-void BuildEscapePopup(MainScene& s) {
-    GameObject* obj = UiObject("EscapePopupView", s.mainUI, kCenter, {0, 0}, {1280, 720});
-    auto* view = obj->AddComponent<EscapePopupView>();
-    GameObject* root = ViewRoot(obj);
-    AddImage("Dim", root, {0, 0, 0, 0.5f}, kCenter, {0, 0}, {1280, 720});
-    AddImage("Panel", root, kPanelColor, kCenter, {0, 0}, {640, 340});
-    AddText("Message", root, "게임을 종료하시겠습니까?", kCenter, {0, 60}, {600, 100}, 34);
-    AddButton("ExitButton", root, "종료", kCenter, {-140, -80}, {240, 90}, [view] { view->ButtonExit(); });
-    AddButton("CancelButton", root, "취소", kCenter, {140, -80}, {240, 90}, [view] { view->Close(); });
-}
+// Addresses of the pages the settings view opens; they belong to the publisher's site.
+const WebPageSettings kWebPages{"https://frontline.example/terms", "https://frontline.example/privacy"};
 
 void BuildMainUI(MainScene& s) {
     s.mainUI = GameObject::Create("mainUI");
@@ -354,12 +320,12 @@ void BuildMainUI(MainScene& s) {
     BuildPlacePannel(s);
     BuildHpBars(s);
     BuildResultView(s);
-    BuildStatNotice(s);
     s.rootSystem->debugText = AddText("DebugText", s.mainUI, "", {0, 0}, {10, 215}, {300, 30}, 18);
     s.rootSystem->debugText->alignment = engine::TextAnchor::LowerLeft;
-    // Popups last: drawn over everything else.
-    BuildSimplePopup(s);
-    BuildEscapePopup(s);
+    BuildUnitInfoPopup(s.mainUI);
+    // The other views and the popups last: drawn over everything else.
+    BuildMainViews(s.mainUI, ContentFor(ContentDir()).statTreeDatas.get(), kWebPages, s.battleView);
+    if (DevMode::enabled) BuildDeveloperUi(s.mainUI, s.cameraComp);
 }
 
 }  // namespace

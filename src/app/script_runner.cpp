@@ -285,6 +285,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         eng.LoadSceneNow("Main");
         runner.Frames(2);  // start-up opens the battle view in its second frame
         for (; index < steps.size() && !runner.quit; ++index) runner.Step(steps[index]);
+        runner.Frames(options.framesAfter);
         if (!options.screenshotOut.empty() && !runner.quit) {
             std::string error;
             engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};

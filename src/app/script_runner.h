@@ -5,6 +5,7 @@
 struct ScriptOptions {
     std::string scriptFile;
     std::string screenshotOut;  // screenshot command: PNG of the screen after the script
+    int framesAfter = 0;        // frames run after the last step, before the screenshot
     bool dev = false;
 };
 
