@@ -1,0 +1,89 @@
+#include "script_harness.h"
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/kv_store.h"
+#include "player/user_battle_data_base.h"
+#include "player/user_info_data_base.h"
+
+using nlohmann::json;
+
+const json& ScriptRun::Dump(const std::string& label) const {
+    for (const json& d : dumps)
+        if (d.value("label", "") == label) return d;
+    ADD_FAILURE() << "no dump labelled " << label << "; stderr:\n" << err;
+    static const json empty = json::object();
+    return empty;
+}
+
+void ScriptTest::SetUp() {
+    std::random_device rd;
+    dataDir = std::filesystem::temp_directory_path() /
+              ("frontline-e2e-" + std::to_string(rd()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(dataDir);
+}
+
+void ScriptTest::TearDown() {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+
+void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNum) {
+    engine::KvStore store(dataDir.string());
+    UserInfoDataBase info;
+    info.tutorialClear = firstRunDone;
+    info.languageSelectClear = firstRunDone;
+    store.SetString(UserInfoDataBase::kClassName, info.ToStored());
+    UserBattleDataBase battle;
+    battle.highestStage = highestStage;
+    battle.lateSelectStageNum = lateSelectStageNum;
+    store.SetString(UserBattleDataBase::kClassName, battle.ToStored());
+    store.Flush();
+}
+
+ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs) {
+    std::filesystem::path script = dataDir / "script.json";
+    std::ofstream(script) << steps.dump();
+    std::filesystem::path errFile = dataDir / "stderr.txt";
+    std::string cmd = std::string(FL_BINARY) + " script " + script.string() + " --data-dir " + dataDir.string() +
+                      " --seed 7 " + extraArgs + " 2>" + errFile.string();
+    ScriptRun run;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot start " << cmd;
+        return run;
+    }
+    std::string out;
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream e(errFile);
+    std::stringstream ss;
+    ss << e.rdbuf();
+    run.err = ss.str();
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.empty() || line[0] != '{') continue;
+        run.dumps.push_back(json::parse(line, nullptr, false));
+    }
+    return run;
+}
+
+json World(float x, float y) { return json::array({x, y}); }
+
+std::vector<std::string> TextsAt(const json& dump, const std::string& suffix) {
+    std::vector<std::string> out;
+    if (!dump.contains("texts")) return out;
+    for (const json& t : dump["texts"]) {
+        std::string path = t.value("path", "");
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            out.push_back(t.value("text", ""));
+    }
+    return out;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// Runs `frontline script` on the real binary, in a data folder of its own, and collects the dumps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+struct ScriptRun {
+    int code = -1;
+    std::vector<nlohmann::json> dumps;
+    std::string err;
+    // The dump of that label; fails the test when there is none.
+    const nlohmann::json& Dump(const std::string& label) const;
+};
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes records into the store before the game starts: settings with the first-run language
+    // choice and the tutorial done (unless fresh), and a battle record with this highest stage.
+    void Seed(int highestStage, bool firstRunDone = true, int lateSelectStageNum = 1);
+    ScriptRun Run(const nlohmann::json& steps, const std::string& extraArgs = "");
+
+    std::filesystem::path dataDir;
+};
+
+// Convenience: a screen point over a battlefield cell.
+nlohmann::json World(float x, float y);
+// Every text shown whose path ends with `suffix`, in dump order.
+std::vector<std::string> TextsAt(const nlohmann::json& dump, const std::string& suffix);
