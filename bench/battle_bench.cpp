@@ -4,6 +4,7 @@
 //   contact (every unit has foes in reach), run through the frame loop at 50 frames per second so
 //   that every frame holds exactly one fixed step. Nobody dies: hit points are raised so that the
 //   field stays as it is for as many iterations as the measurement needs.
+//   BM_TargetSearch*: every unit's target search once over that field, scanned or indexed.
 //   BM_WholeBattle50: a whole battle of 50 against 50 from play to its end.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/main_scene.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
+#include "battle/target_search_index.h"
 #include "data/content_paths.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
@@ -99,6 +102,43 @@ void BM_StepAndFrame(benchmark::State& state) {
     if (battle.curBattleStateType != BattleStateType::Play) state.SkipWithError("the battle ended");
 }
 BENCHMARK(BM_StepAndFrame)->Arg(10)->Arg(100)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// Every unit's target search once, over the field of BM_StepAndFrame: the units' own linear scan
+// against the row index the battle controller offers (index built once per side, as per pass).
+void TargetSearch(benchmark::State& state, bool indexed) {
+    auto n = static_cast<int>(state.range(0));
+    BattleFixture fixture(50);
+    fixture.Place(n);
+    BattleView& battle = fixture.battle();
+    battle.ButtonPlayBattle();
+    std::vector<BaseUnit*> out;
+    TargetSearchIndex allies, enemies;
+    for (auto _ : state) {
+        if (indexed) {
+            allies.Build(battle.allyList, battle.allyListTrans);
+            enemies.Build(battle.enemyList, battle.enemyListTrans);
+        }
+        for (auto* list : {&battle.allyList, &battle.enemyList})
+            for (BaseUnit* u : *list) {
+                if (!indexed) {
+                    u->FindTargets();
+                    continue;
+                }
+                float reach = static_cast<float>(u->unitData.range) * BaseUnit::targetingRangeRatio;
+                reach = reach + BaseUnit::targetingRangeOffset;
+                float half = u->unitData.attackType == UnitDistanceType::Distance
+                                 ? 0.25f
+                                 : static_cast<float>(u->unitData.area) * 0.5f * 0.5f;
+                out.clear();
+                (u->isAlly ? enemies : allies).Query(u->curPosition.x, u->curPosition.y, half, reach, u->isAlly, out);
+                benchmark::DoNotOptimize(out.data());
+            }
+    }
+}
+void BM_TargetSearchLinear(benchmark::State& state) { TargetSearch(state, false); }
+void BM_TargetSearchIndexed(benchmark::State& state) { TargetSearch(state, true); }
+BENCHMARK(BM_TargetSearchLinear)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TargetSearchIndexed)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_WholeBattle50(benchmark::State& state) {
     int64_t frames = 0;

@@ -308,7 +308,7 @@ int Run(const SimulateOptions& o, std::ostream& out) {
         std::string why = root && !root->startUpError().empty() ? root->startUpError() : "the battle view did not open";
         throw SimulateError("simulate: start-up failed: " + why);
     }
-    std::vector<UnitRecord> allies, enemies;
+    battle->useTargetSearchIndex = o.useTargetSearchIndex;
     auto recordOf = [](BaseUnit* u) {
         UnitRecord r;
         r.unit = u;

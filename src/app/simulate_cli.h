@@ -14,6 +14,7 @@ struct SimulateOptions {
     uint32_t seed = 1;
     int64_t maxFrames = 36000;    // ten minutes at 60 frames per second
     bool trace = false;           // one JSON line per battle event before the result
+    bool useTargetSearchIndex = true;  // false: every target search scans its list (for comparison)
 };
 
 // Prints one JSON object on `out` ({"result", "frames", "fixedSteps", "limitXMax", "allies",

@@ -169,29 +169,46 @@ void BattleView::ButtonPuase() { curBattleStateType = BattleStateType::Pause; }
 
 void BattleView::ButtonContinue() { curBattleStateType = BattleStateType::Play; }
 
+template <class Step>
+void BattleView::WalkSide(Walking side, Step step) {
+    std::vector<BaseUnit*>& list = side == Walking::Allies ? allyList : enemyList;
+    walking_ = side;
+    ++passSerial_;
+    // From the end: a unit may take itself out of its list while it is called.
+    for (int i = static_cast<int>(list.size()) - 1; i >= 0; --i) {
+        if (i >= static_cast<int>(list.size())) continue;
+        step(list[static_cast<size_t>(i)]);
+    }
+    walking_ = Walking::None;
+}
+
 void BattleView::FixedUpdate() {
     if (curBattleStateType != BattleStateType::Play) return;
-    // From the end: a unit may take itself out of its list while it is called.
-    for (int i = static_cast<int>(allyList.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int>(allyList.size())) continue;
-        allyList[static_cast<size_t>(i)]->StateCheck();
-    }
-    for (int i = static_cast<int>(enemyList.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int>(enemyList.size())) continue;
-        enemyList[static_cast<size_t>(i)]->StateCheck();
-    }
+    WalkSide(Walking::Allies, [](BaseUnit* u) { u->StateCheck(); });
+    WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateCheck(); });
 }
 
 void BattleView::Update() {
     if (curBattleStateType != BattleStateType::Play) return;
-    for (int i = static_cast<int>(allyList.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int>(allyList.size())) continue;
-        allyList[static_cast<size_t>(i)]->StateUpdate();
+    WalkSide(Walking::Allies, [](BaseUnit* u) { u->StateUpdate(); });
+    WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateUpdate(); });
+}
+
+bool BattleView::FindInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
+                           bool allySearcher, std::vector<BaseUnit*>& out) {
+    if (!useTargetSearchIndex || walking_ == Walking::None) return false;
+    // Units move and leave their list only in their own side's pass, so the other side stands
+    // still for the whole of this one.
+    bool allies = list == &allyList;
+    if (!allies && list != &enemyList) return false;
+    if ((allies && walking_ == Walking::Allies) || (!allies && walking_ == Walking::Enemies)) return false;
+    TargetSearchIndex& index = allies ? allyIndex_ : enemyIndex_;
+    uint64_t& builtIn = allies ? allyIndexSerial_ : enemyIndexSerial_;
+    if (builtIn != passSerial_) {
+        index.Build(*list, allies ? allyListTrans : enemyListTrans);
+        builtIn = passSerial_;
     }
-    for (int i = static_cast<int>(enemyList.size()) - 1; i >= 0; --i) {
-        if (i >= static_cast<int>(enemyList.size())) continue;
-        enemyList[static_cast<size_t>(i)]->StateUpdate();
-    }
+    return index.Query(x0, y0, halfHeight, reach, allySearcher, out);
 }
 
 void BattleView::OnGameEnd(bool win) {

@@ -4,6 +4,7 @@
 
 #include "data/enums.h"
 #include "engine/game_object.h"
+#include "battle/target_search_index.h"
 #include "engine/simple_static_mono.h"
 
 class BaseUnit;
@@ -50,13 +51,31 @@ public:
     void ButtonContinue();
     void OnGameEnd(bool win);
 
+    // The units' target search over `list` (allyList or enemyList), answered from an index while
+    // that side cannot change: during this controller's pass over the other side. The result is
+    // the linear scan's, in list order. False when the caller must scan the list itself.
+    bool FindInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
+                   bool allySearcher, std::vector<BaseUnit*>& out);
+    // Off: every search scans (the index's answers are checked against this).
+    bool useTargetSearchIndex = true;
+
     void FixedUpdate() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:
+    enum class Walking { None, Allies, Enemies };
+    // One pass over a side, last unit first, calling step on each.
+    template <class Step>
+    void WalkSide(Walking side, Step step);
+
     // Whether a stat-tree row is unlocked and still has no choice.
     bool HasUnchosenStatRow() const;
     // The stage rewards widen the player's area by a column: every saved unit moves one cell right.
     void ShiftAllDecks();
+
+    Walking walking_ = Walking::None;
+    uint64_t passSerial_ = 0;
+    TargetSearchIndex allyIndex_, enemyIndex_;
+    uint64_t allyIndexSerial_ = 0, enemyIndexSerial_ = 0;
 };

@@ -4,12 +4,21 @@
 #include "controller_fixture.h"
 #include "engine/camera.h"
 #include "engine/time.h"
+#include "player/user_info_data_base.h"
 #include "engine/ui/rect_transform.h"
 
 namespace {
 
 class CameraMoverTest : public MainSceneTest {
 protected:
+    void SetUp() override {
+        MainSceneTest::SetUp();
+        // The first-run language choice and tutorial would cover the field.
+        UserInfoDataBase& info = UserInfoDataBase::Inst();
+        info.tutorialClear = true;
+        info.languageSelectClear = true;
+        info.Save();
+    }
     CameraMover& Mover() { return *Battle().cameraMover; }
     float CameraX() { return RootSystem::Inst()->mainCamera->gameObject()->position().x; }
     void Queue(engine::ScriptedInput::Kind kind, engine::Vector2 pos, int64_t inFrames) {
