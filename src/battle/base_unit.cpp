@@ -332,7 +332,12 @@ bool BaseUnit::FindTargets() {
     }
 
     curTargetList.clear();
-    if (targetAllList && targetAllListTrans) {
+    // The controller may answer from its index of a side that cannot move during this pass; the
+    // answer is the scan's, order included.
+    BattleView* battleView = BattleView::Inst();
+    bool answered = battleView && targetAllList &&
+                    battleView->FindInBox(targetAllList, x0, y0, halfHeight, reach, isAlly, curTargetList);
+    if (!answered && targetAllList && targetAllListTrans) {
         const auto& nodes = *targetAllListTrans;
         const auto& units = *targetAllList;
         const size_t n = std::min(nodes.size(), units.size());
