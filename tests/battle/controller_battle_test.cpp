@@ -285,7 +285,9 @@ TEST_F(BattleControllerTest, TypedStageNumbers) {
         Battle().ButtonStageChange();
         EXPECT_EQ(Record().lateSelectStageNum, c.stage);
         EXPECT_EQ(Popup().IsActive(), c.message != nullptr);
-        if (c.message) EXPECT_EQ(PopupText(), c.message);
+        if (c.message) {
+            EXPECT_EQ(PopupText(), c.message);
+        }
         EXPECT_EQ(Battle().curStageText->text, std::to_string(Record().lateSelectStageNum));
         while (Popup().IsActive()) Popup().Close();
     }
