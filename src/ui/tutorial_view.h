@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/base_view_static.h"
 #include <cstdint>
 
 #include "engine/component.h"
@@ -9,9 +10,13 @@ class GameObject;
 }
 
 // The first-run tutorial and, over it, the first-run language choice. Not a singleton view.
-class TutorialView : public engine::Component, public ILateStart {
+class TutorialView : public engine::Component, public ILateStart, public IView {
 public:
     FL_COMPONENT(TutorialView)
+    // Either of its two panels, whichever is shown.
+    engine::GameObject* ViewRoot() const override {
+        return languageView && languageView->activeInHierarchy() ? languageView : rootView;
+    }
 
     engine::GameObject* rootView = nullptr;
     engine::GameObject* languageView = nullptr;
