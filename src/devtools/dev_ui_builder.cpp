@@ -113,10 +113,13 @@ struct DevPanelParts {
 };
 
 // In the empty gap between the two placement areas as a stage opens (world x 17.5 to 21 with five
-// columns), above the bottom panel: 352 x 234 from (left, 212).
+// columns), above the bottom panel.
+constexpr Vector2 kDevPanelSize{352, 234};
+constexpr float kDevPanelBottom = 212;
+
 DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev, float left) {
     DevPanelParts p;
-    p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomLeft, {left, 212}, {352, 234})->gameObject();
+    p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomLeft, {left, kDevPanelBottom}, kDevPanelSize)->gameObject();
     GameObject* panel = p.panel;
 
     engine::Text* shotText = AddText("ScreenShotText", panel, "keys Q E C S", {4, RowY(0)}, {220, 26}, 18);
@@ -203,16 +206,20 @@ void BuildDeveloperUi(GameObject* mainUI, engine::Camera* mainCamera) {
     DevPanelParts parts = BuildDevPanel(devUI, dev, gapLeft);
     BuildCanvasCamera(devUI, parts.canvas);
 
+    // The sample units stand in the gap just above the developer panel, 88 pixels apart; children
+    // of the camera, so panning keeps them there.
     GameObject* sampleRow = nullptr;
+    const float sampleStep = 88;
+    const Vector2 sampleFirst{gapLeft + 44, kDevPanelBottom + kDevPanelSize.y + 60};
     if (mainCamera) {
-        // Just above the placement rows on the right of the view, clear of the stage controls;
-        // a child of the camera, so panning keeps it in view.
         sampleRow = GameObject::Create("DevSampleUnits", mainCamera->gameObject());
-        float halfHeight = mainCamera->orthographicSize;
-        sampleRow->SetLocalPosition({halfHeight * 0.5f, halfHeight * 0.78f, 0});
+        engine::Vector3 at = mainCamera->ScreenToWorldPoint({sampleFirst.x, sampleFirst.y, 0});
+        engine::Vector3 cam = mainCamera->gameObject()->position();
+        sampleRow->SetLocalPosition({at.x - cam.x, at.y - cam.y, 0});
+        dev->sampleUnitSpacing = sampleStep * 2 * mainCamera->orthographicSize / static_cast<float>(engine::Screen::height());
     } else {
         sampleRow = GameObject::Create("DevSampleUnits");
-        sampleRow->SetPosition({26, 24.1f, 0});
+        sampleRow->SetPosition({19, 21, 0});
     }
     parts.testModes->charListRoot = sampleRow;
 

@@ -21,6 +21,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "placement/unit_roster_list.h"
+#include "player/user_info_data_base.h"
 
 using engine::GameObject;
 using engine::ScriptedInput;
@@ -43,6 +44,15 @@ struct Enemy {
 
 class DevSceneTest : public MainSceneTest {
 protected:
+    void SetUp() override {
+        MainSceneTest::SetUp();
+        // The first-run language choice and tutorial would cover the field and the overlay.
+        UserInfoDataBase& info = UserInfoDataBase::Inst();
+        info.tutorialClear = true;
+        info.languageSelectClear = true;
+        info.Save();
+    }
+
     void StartDev(TestContent content = TestContent{}) {
         content.units = {{1, 1, ""}, {2, 1, R"("scaleType": 1)"}, {3, 5, R"("scaleType": 3)"}, {4, 1, ""}, {5, 1, ""}};
         content.WriteTo(dir_ / "content");
