@@ -1,0 +1,58 @@
+#include <string>
+
+#include "../battle/controller_fixture.h"
+#include "battle/camera_mover.h"
+#include "battle/hp_bar_view.h"
+#include "battle/result_view.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+
+namespace {
+
+using MainSceneLayoutTest = MainSceneTest;
+
+TEST_F(MainSceneLayoutTest, ScriptsFindTheBattleObjectsByPath) {
+    Start();
+    const char* paths[] = {
+        "MainCamera", "RootSystem", "RootSystem/GameDataBase", "RootSystem/SoundSystem", "RootSystem/EscapeSystem",
+        "Battlefield/AllyPlaceArea", "Battlefield/EnemyPlaceArea", "BattleView", "BattleView/CameraMover",
+        "mainUI", "mainUI/PlacePannel", "mainUI/HpBarView", "mainUI/ResultView", "mainUI/SimplePopupView",
+        "mainUI/PlayButton", "mainUI/PauseButton", "mainUI/ContinueButton", "mainUI/HighestStageText",
+        "mainUI/CurStageText", "mainUI/StageControls/StageNumInput", "mainUI/StageControls/StageChangeButton",
+        "mainUI/StageControls/ResetStageButton", "mainUI/StageControls/NextStageButton",
+    };
+    for (const char* path : paths) EXPECT_NE(Find(path), nullptr) << path;
+    BattleView& b = Battle();
+    EXPECT_EQ(b.cameraMover, Find("BattleView/CameraMover")->GetComponent<CameraMover>());
+    EXPECT_EQ(b.placePannel, Find("mainUI/PlacePannel")->GetComponent<PlacePannel>());
+    EXPECT_EQ(b.hpBarView, Find("mainUI/HpBarView")->GetComponent<HpBarView>());
+    EXPECT_EQ(b.resultView, Find("mainUI/ResultView")->GetComponent<ResultView>());
+    EXPECT_NE(b.highestStageText, nullptr);
+    EXPECT_NE(b.curStageText, nullptr);
+    EXPECT_NE(b.stageNumInput, nullptr);
+    EXPECT_NE(b.statNoticeIconObj, nullptr);
+}
+
+TEST_F(MainSceneLayoutTest, TheBattleButtonsReachTheController) {
+    Record().GetCurPlaceDeck() = {UserBattleDataBase::UnitPlaceData(1, {2.25f, 1.75f})};
+    Record().highestStage = 3;
+    Start();
+    auto click = [&](const std::string& path) { Find(path)->GetComponent<engine::Button>()->Click(); };
+    click("mainUI/PlayButton");
+    EXPECT_EQ(Battle().curBattleStateType, BattleStateType::Play);
+    click("mainUI/PauseButton");
+    EXPECT_EQ(Battle().curBattleStateType, BattleStateType::Pause);
+    click("mainUI/ContinueButton");
+    EXPECT_EQ(Battle().curBattleStateType, BattleStateType::Play);
+    Battle().OpenView();
+    click("mainUI/StageControls/NextStageButton");
+    EXPECT_EQ(Record().lateSelectStageNum, 2);
+    click("mainUI/StageControls/ResetStageButton");
+    EXPECT_EQ(Record().lateSelectStageNum, 2);
+    Battle().stageNumInput->text = "3";
+    click("mainUI/StageControls/StageChangeButton");
+    EXPECT_EQ(Record().lateSelectStageNum, 3);
+    EXPECT_EQ(Battle().curStageText->text, "3");
+}
+
+}  // namespace
