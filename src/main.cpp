@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
             }
             ScriptOptions o;
             o.framesAfter = shotFrames;
+            shotOut = std::filesystem::absolute(shotOut).string();  // relative to where it was asked
             o.scriptFile = shotScript;
             o.screenshotOut = shotOut;
             o.dev = dev;

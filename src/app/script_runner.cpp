@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -220,7 +221,8 @@ struct Runner {
             return;
         }
         if (step.contains("screenshot")) {
-            std::string path = step["screenshot"].get<std::string>();
+            // Relative to where the script runs, not to the data folder.
+            std::string path = std::filesystem::absolute(step["screenshot"].get<std::string>()).string();
             std::string error;
             engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
             if (!engine::Engine::Get().backend().CapturePng(all, path, &error))

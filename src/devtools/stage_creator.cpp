@@ -50,6 +50,7 @@ bool ParseWholeNumber(const std::string& text, int32_t& out) {
 void StageCreator::Awake() {
     engine::SimpleStaticMono<StageCreator>::Awake();
     stageCreatorShownQuery = &StageCreator::RootViewShown;
+    PlacePannel::placingAllyQuery = &StageCreator::PlacingAlly;
 }
 
 bool StageCreator::PlacingAlly() {

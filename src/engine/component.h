@@ -24,7 +24,7 @@ class CloneMap;
 // then routines waiting a frame or seconds, then LateUpdate, then drawing, then routines waiting
 // for the end of the frame, then deferred destruction. Within one callback pass components run by
 // ExecutionOrder() and then in creation order; a component first enabled during a pass joins at
-// the next pass. Awake and OnEnable of one object run component by component in creation order,
+// the next pass, whether it is enabled for the first time or again. Awake and OnEnable of one object run component by component in creation order,
 // objects in hierarchy order (depth first, parent before children, siblings in order).
 class Component {
 public:
@@ -77,6 +77,7 @@ private:
     bool notifiedEnabled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
     uint64_t seq_ = 0;
+    uint64_t enabledInPass_ = 0;  // the pass during which OnEnable last ran, if any
 };
 
 #define FL_COMPONENT(T) \

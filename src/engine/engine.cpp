@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/application.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -52,6 +53,7 @@ void Engine::Init(std::unique_ptr<Backend> backend, int fps, float fixedStep) {
     Time::unscaledTimeExact_ = 0;
     Time::fixedTimeExact_ = 0;
     Application::ClearQuit();
+    Input::state() = InputState{};  // nothing held over from a previous run
 }
 
 void Engine::Shutdown() {

@@ -90,6 +90,7 @@ void Scene::MergePending() {
 }
 
 void Scene::EnqueueStart(Component* c) {
+    NoteEnabled(c);
     if (!c->started_) pendingStarts_.push_back(c);
 }
 
@@ -114,10 +115,12 @@ void Scene::RunPass(F&& call) {
     MergePending();
     RunStarts();
     passDepth_++;
+    passSerial_++;
     size_t n = comps_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps_[i];
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+        if (c->enabledInPass_ == passSerial_) continue;  // switched on during this pass: joins the next
         call(c);
     }
     passDepth_--;

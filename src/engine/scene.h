@@ -72,6 +72,10 @@ private:
 
     void Register(Component* c);
     void EnqueueStart(Component* c);
+    // Called right after a component's OnEnable.
+    void NoteEnabled(Component* c) {
+        if (passDepth_ > 0) c->enabledInPass_ = passSerial_;
+    }
     void RunStarts();
     void MergePending();
     template <class F>
@@ -94,6 +98,7 @@ private:
     std::vector<GameObject*> wakeAfterBuild_;
     int buildDepth_ = 0;
     int passDepth_ = 0;
+    uint64_t passSerial_ = 0;  // numbers the callback passes; 0 before the first
     bool routinesDirty_ = false;
     uint64_t nextSeq_ = 1;
     uint64_t nextObjectId_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -87,6 +88,8 @@ public:
     void ButtonChangeDeck();
     void ButtonSaveDeck();
 
+    // Whether touches edit the player's side; the stage editor answers when it is in the scene.
+    static inline std::function<bool()> placingAllyQuery;
     // Touch editing: every frame while the panel is shown (place, remove or exchange).
     void Update() override;
     void PlaceObj();

@@ -8,7 +8,6 @@
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
-#include "devtools/stage_creator.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -20,10 +19,7 @@
 
 namespace {
 
-bool PlacingAlly() {
-    StageCreator* sc = StageCreator::Inst();
-    return sc ? sc->curPlacingAlly : true;
-}
+bool PlacingAlly() { return PlacePannel::placingAllyQuery ? PlacePannel::placingAllyQuery() : true; }
 
 bool InputFieldFocused() {
     engine::GameObject* sel = engine::EventSystem::currentSelectedGameObject();

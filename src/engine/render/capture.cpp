@@ -1,5 +1,7 @@
 #include "engine/render/capture.h"
 
+#include "engine/application.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -38,11 +40,13 @@ bool CapturePixels(const Rect& r, SDL_Rect* out, std::string* error) {
     return true;
 }
 
-bool SaveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error) {
-    if (path.empty()) {
+bool SaveSurfacePng(SDL_Surface* surface, const std::string& givenPath, std::string* error) {
+    if (givenPath.empty()) {
         if (error) *error = "no file name given for the PNG";
         return false;
     }
+    // Captures named by a relative path land in the data folder, like the engine's own.
+    const std::string path = Application::ResolveDataPath(givenPath);
     std::filesystem::path parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) {
         std::error_code ec;
