@@ -12,7 +12,6 @@ namespace {
 const char* kRoster0 = "mainUI/PlacePannel/PlacementPanel/Roster/Entry0";
 const char* kRoster1 = "mainUI/PlacePannel/PlacementPanel/Roster/Entry1";
 const char* kPopupClose = "mainUI/SimplePopupView/RootView/CloseButton";
-const char* kStageInput = "mainUI/StageControls/StageNumInput";
 
 // Fifteen units over the three rows the first stage's enemies walk: stage 1 is won.
 json WinningArmy() {
@@ -141,8 +140,11 @@ TEST_F(ScriptTest, TypedStageNumbersAreCheckedAgainstTheHighestStage) {
         ASSERT_EQ(run.code, 0) << run.err;
         const json& d = run.Dump("typed");
         EXPECT_EQ(d["lateSelectStageNum"], c.stage) << c.typed;
-        if (c.message) EXPECT_EQ(d["popup"], c.message) << c.typed;
-        else EXPECT_TRUE(d["popup"].is_null()) << c.typed;
+        if (c.message) {
+            EXPECT_EQ(d["popup"], c.message) << c.typed;
+        } else {
+            EXPECT_TRUE(d["popup"].is_null()) << c.typed;
+        }
     }
 }
 

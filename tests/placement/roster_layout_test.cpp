@@ -57,9 +57,11 @@ TEST_F(RosterLayoutTest, PanelControlsSitApartInsideTheBottomBandWithFingerSized
     std::vector<Placed> placed = Rects(paths);
     ExpectApart(placed);
     ExpectInside(placed, {0, 0, 1280, kPlacementUiHeight});
-    for (const Placed& p : placed)
-        if (Find(p.path)->GetComponent<engine::Button>())
+    for (const Placed& p : placed) {
+        if (Find(p.path)->GetComponent<engine::Button>()) {
             EXPECT_TRUE(p.rect.width >= 48 && p.rect.height >= 48) << p.path;
+        }
+    }
 }
 
 TEST_F(RosterLayoutTest, EntryPartsSitApart) {
