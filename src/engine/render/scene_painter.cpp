@@ -115,7 +115,7 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
     if (!OnScreen(box)) return;
     const SpriteCache::Entry* img = sprites_.Get(sr.sprite);
     if (!img) {
-        PaintPlaceholder(sr, box);
+        PaintPlaceholder(sr, box, mirrorX);
         return;
     }
     Modulate(img->texture, sr.color);
@@ -123,15 +123,18 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
     SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
 }
 
-void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box) {
+void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box, bool mirrored) {
     Color c = sr.color;
     Fill(box, c);
     // A darker edge keeps neighbouring boxes of one colour apart.
     Color edge{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a};
     SDL_SetRenderDrawColor(renderer_, Channel(edge.r), Channel(edge.g), Channel(edge.b), Channel(edge.a));
     SDL_RenderDrawRectF(renderer_, &box);
-    const std::string& label = sr.label.empty() ? sr.sprite : sr.label;
+    std::string label = sr.label.empty() ? sr.sprite : sr.label;
     if (label.empty()) return;
+    // Text is never drawn mirrored, so a facing mark turns with the box instead.
+    if (mirrored)
+        for (char& ch : label) ch = ch == '>' ? '<' : ch == '<' ? '>' : ch;
     // Dark text on light boxes, light on dark.
     float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     Color ink = luminance > 0.6f ? Color{0.08f, 0.08f, 0.08f, c.a} : Color{1, 1, 1, c.a};

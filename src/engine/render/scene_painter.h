@@ -51,7 +51,7 @@ public:
 private:
     void PaintSprites(const Camera& camera);
     void PaintSprite(const SpriteRenderer& sr, const Camera& camera);
-    void PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box);
+    void PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box, bool mirrored);
     void PaintUi();
     void PaintImage(const Image& image, const SDL_FRect& box);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
