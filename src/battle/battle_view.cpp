@@ -13,6 +13,7 @@
 #include "battle/result_view.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
+#include "engine/text_number.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
@@ -37,33 +38,6 @@ void ShowLocalizedMessage(const std::string& key) { ShowMessage(Tables().FindLoc
 void SetActiveAll(const std::vector<engine::GameObject*>& objs, bool on) {
     for (engine::GameObject* obj : objs)
         if (obj) obj->SetActive(on);
-}
-
-bool IsStageWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// A 32-bit decimal integer with optional surrounding white space and leading sign.
-bool ParseStageNumber(const std::string& text, int32_t& out) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsStageWhiteSpace(text[begin])) ++begin;
-    while (end > begin && IsStageWhiteSpace(text[end - 1])) --end;
-    if (begin == end) return false;
-    bool negative = false;
-    if (text[begin] == '+' || text[begin] == '-') {
-        negative = text[begin] == '-';
-        ++begin;
-    }
-    if (begin == end) return false;
-    long long value = 0;
-    for (size_t i = begin; i < end; ++i) {
-        char c = text[i];
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-        if (value > static_cast<long long>(INT32_MAX) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
 }
 
 }  // namespace
@@ -120,7 +94,7 @@ void BattleView::ButtonNextStage() {
 
 void BattleView::ButtonStageChange() {
     int32_t n = 0;
-    if (!stageNumInput || !ParseStageNumber(stageNumInput->text, n)) {
+    if (!stageNumInput || !engine::ParseInt32(stageNumInput->text, n)) {
         ShowLocalizedMessage("숫자를 입력해주세요.");
         return;
     }

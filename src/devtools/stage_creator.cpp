@@ -6,6 +6,7 @@
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
+#include "engine/text_number.h"
 #include "engine/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -18,32 +19,6 @@ namespace {
 UserBattleDataBase& BattleRecord() { return UserBattleDataBase::Inst(); }
 
 StageData* CurrentStage() { return GameDataBase::Inst()->FindStageDataOfIdx(BattleRecord().lateSelectStageNum); }
-
-bool IsWhiteSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// A 32-bit decimal integer, with surrounding white space and a leading sign allowed.
-bool ParseWholeNumber(const std::string& text, int32_t& out) {
-    size_t begin = 0, end = text.size();
-    while (begin < end && IsWhiteSpace(text[begin])) ++begin;
-    while (end > begin && IsWhiteSpace(text[end - 1])) --end;
-    if (begin == end) return false;
-    bool negative = false;
-    if (text[begin] == '+' || text[begin] == '-') {
-        negative = text[begin] == '-';
-        ++begin;
-    }
-    if (begin == end) return false;
-    long long value = 0;
-    for (size_t i = begin; i < end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return false;
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT32_MAX) + 1) return false;
-    }
-    if (negative) value = -value;
-    if (value < INT32_MIN || value > INT32_MAX) return false;
-    out = static_cast<int32_t>(value);
-    return true;
-}
 
 }  // namespace
 
@@ -96,7 +71,7 @@ void StageCreator::ButtonChangePlaceAllyType() {
 
 void StageCreator::ChangePlaceLevel(const std::string& num) {
     int32_t level = 0;
-    if (!ParseWholeNumber(num, level)) {
+    if (!engine::ParseInt32(num, level)) {
         engine::Log::Info("StageCreator: place level \"{}\" is not a whole number; stage {} keeps place level {}", num,
                           BattleRecord().lateSelectStageNum, CurrentStage()->placeLevel);
         return;
