@@ -102,3 +102,22 @@ TEST_F(ScriptTest, ASavedDeckComesBackAfterARestartAndDecksAreSeparate) {
     EXPECT_EQ(deck1["allies"][0]["x"], 16.25);
     EXPECT_EQ(deck1["allies"][0]["y"], 20.25);
 }
+
+TEST_F(ScriptTest, GoingToTheBackgroundFlushesTheStoreAndWithoutItNothingIsKept) {
+    auto saveDeck = [&](bool background) {
+        json steps = json::array({
+            {{"click", kRoster0}},
+            {{"tapWorld", World(16.3f, 20.3f)}},
+            {{"click", "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"}},
+        });
+        if (background) steps.push_back({{"background", true}});
+        return Run(steps);  // the run ends without quitting
+    };
+    auto loaded = [&] { return Run(json::array({{{"dump", "next"}}})).Dump("next")["allies"].size(); };
+
+    Seed(1);
+    ASSERT_EQ(saveDeck(false).code, 0);
+    EXPECT_EQ(loaded(), 0u);  // saved in memory only, never flushed
+    ASSERT_EQ(saveDeck(true).code, 0);
+    EXPECT_EQ(loaded(), 1u);
+}
