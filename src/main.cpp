@@ -10,6 +10,8 @@
 
 #include "app/dev_mode.h"
 #include "app/main_scene.h"
+#include "app/placeholder_scene.h"
+#include "devtools/screen_shot_scene.h"
 #include "app/script_runner.h"
 #include "app/simulate_cli.h"
 #include "battle/unit_stats_cli.h"
@@ -20,6 +22,7 @@
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/render/screenshot_command.h"
 #include "player/records_cli.h"
 
 namespace {
@@ -94,6 +97,8 @@ int main(int argc, char** argv) {
     screenshot->add_option("--out", shotOut, "PNG file")->required();
     screenshot->add_option("--frames", shotFrames, "frames to run first (default 2)");
     screenshot->add_option("--script", shotScript, "script of steps to replay first");
+    std::string shotScene = "Main";
+    screenshot->add_option("--scene", shotScene, "scene to draw: Main (default), Placeholder or ScreenShot");
 
     std::string scriptFile;
     auto* script = app.add_subcommand("script", "replay a JSON script of input steps against the game, headless");
@@ -112,6 +117,8 @@ int main(int argc, char** argv) {
     DevMode::enabled = dev;
 
     RegisterMainScene();
+    RegisterPlaceholderScene();
+    RegisterScreenShotScene();
     try {
         if (*simulate) {
             sim.contentDir = contentDir;
@@ -137,6 +144,13 @@ int main(int argc, char** argv) {
             if (shotFrames < 0) {
                 std::cerr << "frontline screenshot: --frames must not be negative\n";
                 return 1;
+            }
+            if (shotScene != "Main") {
+                if (!shotScript.empty()) {
+                    std::cerr << "frontline screenshot: --script plays the main scene only\n";
+                    return 1;
+                }
+                return engine::ScreenshotCommand(shotScene, shotOut, shotFrames);
             }
             ScriptOptions o;
             o.framesAfter = shotFrames;
