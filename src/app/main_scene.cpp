@@ -257,6 +257,12 @@ void BuildBattleControls(MainScene& s) {
     engine::Button* resume = AddButton("ContinueButton", s.mainUI, "계속하기", kTopRight, {-210, -20}, {180, 80},
                                        [battle] { battle->ButtonContinue(); });
     battle->openedWhenPlacingObjs.push_back(play->gameObject());
+    // Empties the player's side of the field in one touch; the panel is made after this button.
+    engine::Button* clear = AddButton("ClearAllButton", s.mainUI, "모두 제거", kBottomRight, {-260, 230}, {180, 110},
+                                      [battle] {
+                                          if (battle->placePannel) battle->placePannel->ButtonAllClear();
+                                      });
+    battle->openedWhenPlacingObjs.push_back(clear->gameObject());
     battle->openedWhenPlacingObjs.push_back(s.allyArea->gameObject());
     battle->openedWhenPlacingObjs.push_back(s.enemyArea->gameObject());
     battle->closedWhenPlacingObjs.push_back(pause->gameObject());

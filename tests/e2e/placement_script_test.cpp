@@ -121,3 +121,19 @@ TEST_F(ScriptTest, GoingToTheBackgroundFlushesTheStoreAndWithoutItNothingIsKept)
     ASSERT_EQ(saveDeck(true).code, 0);
     EXPECT_EQ(loaded(), 1u);
 }
+
+TEST_F(ScriptTest, ClearAllEmptiesThePlayersSideAndTheLine) {
+    Seed(1);
+    ScriptRun run = Run(json::array({
+        {{"click", kRoster0}},
+        {{"dragWorld", {World(15.1f, 19.75f), World(17.4f, 19.75f)}}, {"frames", 30}},
+        {{"click", "mainUI/ClearAllButton"}},
+        {{"dump", "cleared"}},
+    }));
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json& d = run.Dump("cleared");
+    EXPECT_TRUE(d["allies"].empty());
+    EXPECT_EQ(d["enemies"].size(), 3u);  // the stage's army stays
+    EXPECT_EQ(d["provisions"], "식량 : 0/510");
+    EXPECT_EQ(TextsAt(d, "Roster/Entry0/CountText"), std::vector<std::string>{"(0/14)"});
+}
