@@ -250,7 +250,7 @@ void BuildStageControls(MainScene& s) {
 
 void BuildBattleControls(MainScene& s) {
     BattleView* battle = s.battleView;
-    engine::Button* play = AddButton("PlayButton", s.mainUI, "전투 시작", kBottomRight, {-20, 230}, {220, 110},
+    engine::Button* play = AddButton("PlayButton", s.mainUI, "전투 시작", kBottomRight, {-16, 230}, {176, 110},
                                      [battle] { battle->ButtonPlayBattle(); }, kPlayColor);
     engine::Button* pause = AddButton("PauseButton", s.mainUI, "일시정지", kTopRight, {-20, -20}, {180, 80},
                                       [battle] { battle->ButtonPuase(); });
@@ -258,7 +258,7 @@ void BuildBattleControls(MainScene& s) {
                                        [battle] { battle->ButtonContinue(); });
     battle->openedWhenPlacingObjs.push_back(play->gameObject());
     // Empties the player's side of the field in one touch; the panel is made after this button.
-    engine::Button* clear = AddButton("ClearAllButton", s.mainUI, "모두 제거", kBottomRight, {-260, 230}, {180, 110},
+    engine::Button* clear = AddButton("ClearAllButton", s.mainUI, "모두 제거", kTopLeft, {750, -90}, {180, 64},
                                       [battle] {
                                           if (battle->placePannel) battle->placePannel->ButtonAllClear();
                                       });
