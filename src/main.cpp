@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/content_check_command.h"
 #include "app/dev_mode.h"
 #include "app/main_scene.h"
 #include "app/placeholder_scene.h"
@@ -15,7 +16,6 @@
 #include "app/script_runner.h"
 #include "app/simulate_cli.h"
 #include "battle/unit_stats_cli.h"
-#include "data/content_check.h"
 #include "data/content_paths.h"
 #include "engine/application.h"
 #include "engine/backend/sdl/run_windowed.h"
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             engine::KvStore store(engine::Application::persistentDataPath());
             return RecordsDump(store, std::cout, std::cerr);
         }
-        if (*check) return ContentCheck(contentDir, std::cout, std::cerr);
+        if (*check) return ContentCheckCommand(contentDir, std::cout, std::cerr);
         if (*script) {
             ScriptOptions o;
             o.scriptFile = scriptFile;

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "app/content_check_command.h"
+#include "engine/log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+// A copy of the shipped content to spoil one file at a time.
+fs::path CopyContent() {
+    std::random_device rd;
+    fs::path dir = fs::temp_directory_path() / ("frontline-content-" + std::to_string(rd()));
+    fs::copy(fs::path(FL_SOURCE_DIR) / "content", dir, fs::copy_options::recursive);
+    return dir;
+}
+}  // namespace
+
+TEST(ContentCheckCommand, ShippedContentPassesAndSpoiledTemplatesOrResourcesFailWithTheirPlace) {
+    engine::Log::SetQuiet(true);
+    std::ostringstream out, err;
+    EXPECT_EQ(ContentCheckCommand(std::string(FL_SOURCE_DIR) + "/content", out, err), 0) << out.str() << err.str();
+
+    struct Case {
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"unit_templates.json", "[{\"idx\": 1, \"attackEndFrame\": \"late\"}]", "unit_templates.json:1:"},
+        {"Magics/1.json", "{\"name\": \"m\", \"colour\": 1}", "Magics/1.json:1:"},
+    };
+    for (const Case& c : cases) {
+        fs::path dir = CopyContent();
+        std::ofstream(dir / c.file) << c.text;
+        std::ostringstream o, e;
+        EXPECT_EQ(ContentCheckCommand(dir.string(), o, e), 1) << c.file;
+        EXPECT_NE(o.str().find(c.expected), std::string::npos) << o.str();
+        fs::remove_all(dir);
+    }
+    engine::Log::SetQuiet(false);
+}
