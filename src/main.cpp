@@ -103,6 +103,8 @@ int main(int argc, char** argv) {
     std::string scriptFile;
     auto* script = app.add_subcommand("script", "replay a JSON script of input steps against the game, headless");
     script->add_option("file", scriptFile, "JSON array of steps")->required();
+    bool scriptWindow = false;
+    script->add_flag("--window", scriptWindow, "play the script in a real window instead of headless");
 
     try {
         app.parse(argc, argv);
@@ -138,6 +140,7 @@ int main(int argc, char** argv) {
             ScriptOptions o;
             o.scriptFile = scriptFile;
             o.dev = dev;
+            o.window = scriptWindow;
             return ScriptCommand(o, std::cout, std::cerr);
         }
         if (*screenshot) {

@@ -18,6 +18,7 @@
 #include "data/enums.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/scripted_sdl_backend.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/kv_store.h"
@@ -44,7 +45,7 @@ public:
 };
 
 struct Runner {
-    engine::HeadlessBackend* backend = nullptr;
+    engine::ScriptedInputQueue* backend = nullptr;
     std::ostream& out;
     bool quit = false;
 
@@ -275,9 +276,17 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
     engine::KvStore::SetCurrent(&store);
     engine::Log::OpenFile(engine::Application::persistentDataPath() + "/frontline.log");
 
-    auto backendOwned = std::make_unique<engine::HeadlessBackend>();
+    std::unique_ptr<engine::Backend> backendOwned;
+    try {
+        if (options.window) backendOwned = std::make_unique<engine::ScriptedSdlBackend>();
+        else backendOwned = std::make_unique<engine::HeadlessBackend>();
+    } catch (const std::exception& e) {
+        err << "frontline script: " << e.what() << "\n";
+        engine::KvStore::SetCurrent(nullptr);
+        return 1;
+    }
     Runner runner(out);
-    runner.backend = backendOwned.get();
+    runner.backend = backendOwned->scriptedInput();
     engine::Engine& eng = engine::Engine::Get();
     eng.Init(std::move(backendOwned));
     int code = 0;

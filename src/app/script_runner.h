@@ -7,6 +7,7 @@ struct ScriptOptions {
     std::string screenshotOut;  // screenshot command: PNG of the screen after the script
     int framesAfter = 0;        // frames run after the last step, before the screenshot
     bool dev = false;
+    bool window = false;        // play in a real window instead of headless
 };
 
 // Starts the real game headless (the same start-up) and replays a JSON array of input steps.

@@ -1,6 +1,7 @@
 // The game through the real main scene: battles to their end and the result view's ways out,
 // stage selection, the stat tree, the language change, the back key and the stage creator.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -271,4 +272,17 @@ TEST_F(ScriptTest, AnUnknownStepOrPathIsAnErrorWithItsIndex) {
     EXPECT_EQ(path.code, 1);
     EXPECT_NE(path.err.find("step 0"), std::string::npos) << path.err;
     EXPECT_NE(path.err.find("mainUI/NoSuchButton"), std::string::npos) << path.err;
+}
+
+TEST_F(ScriptTest, AScriptPlaysInARealWindowToo) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    Seed(1);
+    ScriptRun run = Run(Then(WinningArmy(), json::array({{{"dump", "placed"}}, {{"click", "mainUI/PlayButton"}},
+                                                         {{"frames", 30}}, {{"dump", "playing"}}, {{"quit", true}}})),
+                        // The display stack (dbus, the GL driver) keeps a few blocks for the process's
+                        // life; leak checking stays on for every headless run.
+                        "--window", "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24'");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.Dump("placed")["allies"].size(), 15u);
+    EXPECT_EQ(run.Dump("playing")["battleState"], "Play");
 }

@@ -44,11 +44,11 @@ void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNu
     store.Flush();
 }
 
-ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs) {
+ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs, const std::string& launcher) {
     std::filesystem::path script = dataDir / "script.json";
     std::ofstream(script) << steps.dump();
     std::filesystem::path errFile = dataDir / "stderr.txt";
-    std::string cmd = std::string(FL_BINARY) + " script " + script.string() + " --data-dir " + dataDir.string() +
+    std::string cmd = launcher + (launcher.empty() ? "" : " ") + std::string(FL_BINARY) + " script " + script.string() + " --data-dir " + dataDir.string() +
                       " --seed 7 " + extraArgs + " 2>" + errFile.string();
     ScriptRun run;
     FILE* p = popen(cmd.c_str(), "r");

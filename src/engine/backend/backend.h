@@ -15,6 +15,8 @@ struct AppEvents {
 
 // One interface, two drivers: headless (exact clock, scripted input, recorded audio, offscreen
 // drawing) for tests and tools, and SDL (window, renderer, mouse, touch, mixer) for play.
+class ScriptedInputQueue;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -32,6 +34,8 @@ public:
     // Writes the part of the screen inside `screenRect` (pixels, origin lower left) as PNG,
     // creating missing folders. False with a reason when it cannot.
     virtual bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) = 0;
+    // Where scripted input goes, for drivers that take it (null otherwise).
+    virtual ScriptedInputQueue* scriptedInput() { return nullptr; }
 };
 
 }  // namespace engine

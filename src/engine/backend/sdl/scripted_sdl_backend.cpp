@@ -1,0 +1,12 @@
+#include "engine/backend/sdl/scripted_sdl_backend.h"
+
+#include "engine/time.h"
+
+namespace engine {
+
+void ScriptedSdlBackend::PollInput(InputState& input, AppEvents& events) {
+    SdlBackend::PollInput(input, events);
+    queue_.Apply(Time::frameCount(), input, events);
+}
+
+}  // namespace engine
