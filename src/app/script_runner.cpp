@@ -311,6 +311,6 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
     }
     eng.Shutdown();
     engine::KvStore::SetCurrent(nullptr);
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
     return code;
 }

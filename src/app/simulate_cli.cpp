@@ -201,7 +201,7 @@ public:
     ~RunEnvironment() {
         BattleTrace::SetSink(nullptr);
         if (engine::Engine::Get().initialized()) engine::Engine::Get().Shutdown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         if (store_.isOpen()) store_.Close();
         engine::KvStore::SetCurrent(previousStore_);
@@ -217,7 +217,7 @@ public:
         store_.Open(folder);
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetPersistentDataPath(folder);
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
     }
 

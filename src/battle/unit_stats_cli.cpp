@@ -82,10 +82,10 @@ public:
         previous_ = engine::KvStore::HasCurrent() ? &engine::KvStore::Current() : nullptr;
         store_.Open(dir_.string());
         engine::KvStore::SetCurrent(&store_);
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
     }
     ~TemporaryStore() {
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         engine::KvStore::SetCurrent(previous_);
         store_.Close();
         std::error_code ec;

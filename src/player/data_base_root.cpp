@@ -27,7 +27,7 @@ void DataBaseRoot::SaveUserDataAll() {
     engine::KvStore::Current().Flush();
 }
 
-void DataBaseRoot::ResetUserDataForTests() {
+void DataBaseRoot::ForgetLoadedRecords() {
     userDataBaseList.clear();
     for (auto forget : Forgetters()) forget();
 }

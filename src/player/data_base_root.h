@@ -19,6 +19,7 @@ public:
     // second time is appended again, so the copy loaded last is written last.
     static inline std::vector<std::shared_ptr<UserDataBase>> userDataBaseList;
 
-    // Tests only: forgets every loaded record, as if the application had just started.
-    static void ResetUserDataForTests();
+    // Forgets every loaded record, as if the application had just started (tools that run the
+    // game on a store of their own, and tests).
+    static void ForgetLoadedRecords();
 };

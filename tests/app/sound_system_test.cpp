@@ -115,7 +115,7 @@ TEST_F(SoundSystemTest, MusicFollowsTheSettingsRecord) {
     std::filesystem::create_directories(dir);
     engine::KvStore store(dir.string());
     engine::KvStore::SetCurrent(&store);
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
 
     UserInfoDataBase::Inst().soundBgmOn = false;
     UserInfoDataBase::Inst().soundEffectOn = false;
@@ -136,7 +136,7 @@ TEST_F(SoundSystemTest, MusicFollowsTheSettingsRecord) {
     sound_->PlayBgm({}, 0.3f);
     EXPECT_EQ(Requests(Kind::Music).size(), 2u);
 
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
     engine::KvStore::SetCurrent(nullptr);
     store.Close();
     std::filesystem::remove_all(dir);

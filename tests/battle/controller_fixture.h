@@ -83,13 +83,13 @@ protected:
         store_.Open((dir_ / "data").string());
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetPersistentDataPath((dir_ / "data").string());
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
     }
 
     void TearDown() override {
         engine::Engine::Get().Shutdown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::KvStore::SetCurrent(nullptr);
         store_.Close();

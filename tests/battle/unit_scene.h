@@ -51,7 +51,7 @@ protected:
         std::filesystem::create_directories(dataDir_);
         store_.Open(dataDir_.string());
         engine::KvStore::SetCurrent(&store_);
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::Random::InitState(20240601u);
         trace.clear();
@@ -82,7 +82,7 @@ protected:
     void TearDown() override {
         BattleTrace::SetSink(nullptr);
         engine::Engine::Get().Shutdown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::KvStore::SetCurrent(nullptr);
         store_.Close();

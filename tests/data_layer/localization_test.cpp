@@ -111,7 +111,7 @@ TEST_F(LocalizationTest, LookupAndLoadFollowTheSettingsRecord) {
     engine::Log::SetQuiet(true);
     engine::KvStore store(dir.string());
     engine::KvStore::SetCurrent(&store);
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
 
     EXPECT_EQ(db->FindLocalizationsText("Small"), "소형") << "a new settings record is Korean";
     UserInfoDataBase::Inst().language = kEnglish;
@@ -127,7 +127,7 @@ TEST_F(LocalizationTest, LookupAndLoadFollowTheSettingsRecord) {
     ASSERT_NE(db->FindUnitDataOfIdx(4), nullptr);
     EXPECT_EQ(db->FindLocalizationsText("궁수", kEnglish), "Archer");
 
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
     engine::KvStore::SetCurrent(nullptr);
     store.Close();
     engine::Log::SetQuiet(false);

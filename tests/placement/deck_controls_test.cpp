@@ -109,7 +109,7 @@ TEST_F(DeckTest, SavingToTheNewlyChosenDeckKeepsTheOthersAndSurvivesARestart) {
     // A new run: the store read back from its file, no record in memory.
     store_.Close();
     store_.Open(dir_.string());
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
     EXPECT_EQ(Record().curSelectPlaceListNum, 1);
     EXPECT_EQ(Record().placeList[0], (std::vector<UnitPlaceData>{UnitPlaceData(1, {0.25f, 0.25f})}));
     EXPECT_EQ(Record().placeList[1],

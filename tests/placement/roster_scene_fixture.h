@@ -46,14 +46,14 @@ protected:
         std::filesystem::create_directories(dir_);
         store_.Open(dir_.string());
         engine::KvStore::SetCurrent(&store_);
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         stageCreatorShownQuery = nullptr;
     }
 
     void TearDown() override {
         EngineTest::TearDown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         stageCreatorShownQuery = nullptr;
         engine::KvStore::SetCurrent(nullptr);

@@ -25,10 +25,10 @@ protected:
         store_.Open(dir_.string());
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetVersion("1.0.0");
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
     }
     void TearDown() override {
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         engine::Application::SetVersion(FL_VERSION);
         engine::KvStore::SetCurrent(nullptr);
         store_.Close();

@@ -252,7 +252,7 @@ TEST_F(RecordStoreTest, AnUnreadableEntryIsKeptAndTheRecordStartsFromItsDefaults
     bytes[static_cast<size_t>(at) + name.size() + 2] ^= 0x40;
     std::string flipped = engine::Base64Encode(bytes);
     for (const std::string& bad : {std::string("%%% not base64 %%%"), flipped, wrongClass}) {
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         for (const std::string& key : store_.Keys()) store_.DeleteKey(key);
         store_.SetString("UserBattleDataBase", bad);
         store_.Flush();

@@ -23,12 +23,12 @@ protected:
         store_.Open(dir_.string());
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetPersistentDataPath(dir_.string());
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
     }
     void TearDown() override {
         EngineTest::TearDown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::KvStore::SetCurrent(nullptr);
         store_.Close();

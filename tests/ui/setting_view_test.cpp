@@ -229,7 +229,7 @@ TEST_F(SettingsTest, AClosedTutorialDoesNotComeBackAfterTheSave) {
     DataBaseRoot::SaveUserDataAll();
 
     // The next run of the game.
-    DataBaseRoot::ResetUserDataForTests();
+    DataBaseRoot::ForgetLoadedRecords();
     engine::Engine::Get().LoadSceneNow("Main");
     UserInfoDataBase::Load();
     StartUp();
