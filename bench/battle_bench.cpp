@@ -46,7 +46,7 @@ public:
         eng.Init(std::make_unique<engine::HeadlessBackend>());
         store_.Open(dir_.string());
         engine::KvStore::SetCurrent(&store_);
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         StatTreeBonus::Inst().isDirtyStatTree = true;
         engine::Random::InitState(1);
         RegisterMainScene();
@@ -60,7 +60,7 @@ public:
     }
     ~BattleFixture() {
         engine::Engine::Get().Shutdown();
-        DataBaseRoot::ResetUserDataForTests();
+        DataBaseRoot::ForgetLoadedRecords();
         engine::KvStore::SetCurrent(nullptr);
         store_.Close();
         ResetMainSceneContent();
