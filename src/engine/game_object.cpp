@@ -23,12 +23,17 @@ GameObject::~GameObject() {
     LiveIds().erase(this);
 }
 
+std::unique_ptr<GameObject> GameObject::NewObject(std::string name) {
+    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    obj->id_ = Scene::Current().nextObjectId_++;
+    LiveIds()[obj.get()] = obj->id_;
+    return obj;
+}
+
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     Scene& scene = Scene::Current();
-    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    std::unique_ptr<GameObject> obj = NewObject(std::move(name));
     GameObject* raw = obj.get();
-    raw->id_ = scene.nextObjectId_++;
-    LiveIds()[raw] = raw->id_;
     if (parent) {
         raw->parent_ = parent;
         raw->isTemplate_ = parent->isTemplate_;
@@ -40,13 +45,10 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
 }
 
 GameObject* GameObject::CreateTemplate(std::string name) {
-    Scene& scene = Scene::Current();
-    std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
+    std::unique_ptr<GameObject> obj = NewObject(std::move(name));
     GameObject* raw = obj.get();
-    raw->id_ = scene.nextObjectId_++;
     raw->isTemplate_ = true;
-    LiveIds()[raw] = raw->id_;
-    scene.templates_.push_back(std::move(obj));
+    Scene::Current().templates_.push_back(std::move(obj));
     return raw;
 }
 
@@ -184,21 +186,24 @@ void GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Scene& scene = Scene::Current();
     scene.Register(raw);
     if (scene.building() || !activeInHierarchy()) return;
-    raw->awoken_ = true;
-    raw->Awake();
-    if (raw->enabled_ && !raw->notifiedEnabled_ && activeInHierarchy()) {
-        raw->notifiedEnabled_ = true;
-        raw->OnEnable();
-        scene.EnqueueStart(raw);
+    Wake(raw);
+}
+
+void GameObject::Wake(Component* c) {
+    if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    if (c->enabled_ && !c->notifiedEnabled_ && activeInHierarchy()) {
+        c->notifiedEnabled_ = true;
+        c->OnEnable();
+        Scene::Current().EnqueueStart(c);
     }
 }
 
 void GameObject::NotifyActivation(bool nowActive) {
     Scene& scene = Scene::Current();
-    if (nowActive && scene.building()) {
-        scene.wakeAfterBuild_.push_back(this);
-        return;
-    }
+    if (nowActive && scene.building()) return;  // the end of the build wakes it
     // Snapshots: a creation step may re-parent objects or add components.
     std::vector<Component*> comps;
     comps.reserve(components_.size());
@@ -206,15 +211,7 @@ void GameObject::NotifyActivation(bool nowActive) {
     for (Component* c : comps) {
         if (nowActive) {
             if (!activeInHierarchy()) break;
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->Awake();
-            }
-            if (c->enabled_ && !c->notifiedEnabled_ && activeInHierarchy()) {
-                c->notifiedEnabled_ = true;
-                c->OnEnable();
-                scene.EnqueueStart(c);
-            }
+            Wake(c);
         } else {
             scene.StopRoutinesOf(c);
             if (c->notifiedEnabled_) {
@@ -245,10 +242,8 @@ void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!gameObject_ || gameObject_->isTemplate_ || Scene::Current().building()) return;
-    if (on && gameObject_->activeInHierarchy() && awoken_ && !notifiedEnabled_) {
-        notifiedEnabled_ = true;
-        OnEnable();
-        Scene::Current().EnqueueStart(this);
+    if (on && awoken_ && !notifiedEnabled_ && gameObject_->activeInHierarchy()) {
+        gameObject_->Wake(this);
     } else if (!on && notifiedEnabled_) {
         notifiedEnabled_ = false;
         OnDisable();
@@ -262,20 +257,32 @@ void Component::StopAllCoroutines() { Scene::Current().StopRoutinesOf(this); }
 // ---- copies ----
 
 namespace {
-GameObject* CloneTree(const GameObject* src, GameObject* parent, CloneMap& map,
-                      std::vector<std::pair<const Component*, Component*>>& comps);
+GameObject* CloneTree(const GameObject* src, GameObject* parent, CloneMap& map, std::vector<Component*>& copies) {
+    GameObject* copy = GameObject::Create(src->name, parent);
+    copy->SetLocalPosition(src->localPosition());
+    copy->SetLocalScale(src->localScale());
+    if (!src->activeSelf()) copy->SetActive(false);
+    map.Add(src, copy);
+    for (auto& c : src->components()) {
+        auto cc = c->Clone();
+        Component* raw = cc.get();
+        map.Add(c.get(), raw);
+        copies.push_back(raw);
+        copy->AddComponentPtr(std::move(cc));
+    }
+    for (int i = 0; i < src->childCount(); ++i) CloneTree(src->GetChild(i), copy, map, copies);
+    return copy;
 }
 
-namespace {
 GameObject* InstantiateAt(const GameObject* original, GameObject* parent, const Vector3* worldPosition) {
     if (!original) throw std::invalid_argument("Instantiate of a null object");
     Scene& scene = Scene::Current();
     CloneMap map;
-    std::vector<std::pair<const Component*, Component*>> comps;
+    std::vector<Component*> copies;
     // Copy with callbacks held back, so creation steps see the configured fields and position.
     scene.BeginBuild();
-    GameObject* copy = CloneTree(original, parent, map, comps);
-    for (auto& entry : comps) entry.second->RemapReferences(map);
+    GameObject* copy = CloneTree(original, parent, map, copies);
+    for (Component* c : copies) c->RemapReferences(map);
     if (worldPosition) copy->SetPosition(*worldPosition);
     scene.EndBuildOf(copy);
     return copy;
@@ -289,26 +296,6 @@ GameObject* Instantiate(const GameObject* original, GameObject* parent) {
 GameObject* Instantiate(const GameObject* original, Vector3 worldPosition, GameObject* parent) {
     return InstantiateAt(original, parent, &worldPosition);
 }
-
-namespace {
-GameObject* CloneTree(const GameObject* src, GameObject* parent, CloneMap& map,
-                      std::vector<std::pair<const Component*, Component*>>& comps) {
-    GameObject* copy = GameObject::Create(src->name, parent);
-    copy->SetLocalPosition(src->localPosition());
-    copy->SetLocalScale(src->localScale());
-    if (!src->activeSelf()) copy->SetActive(false);
-    map.Add(src, copy);
-    for (auto& c : src->components()) {
-        auto cc = c->Clone();
-        Component* raw = cc.get();
-        map.Add(c.get(), raw);
-        comps.emplace_back(c.get(), raw);
-        copy->AddComponentPtr(std::move(cc));
-    }
-    for (int i = 0; i < src->childCount(); ++i) CloneTree(src->GetChild(i), copy, map, comps);
-    return copy;
-}
-}  // namespace
 
 void Destroy(GameObject* obj, float delay) {
     if (!IsAlive(obj)) return;

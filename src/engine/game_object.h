@@ -111,6 +111,9 @@ private:
     friend class Component;
     friend bool IsAlive(const GameObject* obj);
     explicit GameObject(std::string n);
+    static std::unique_ptr<GameObject> NewObject(std::string name);
+    // Awake once, then OnEnable when enabled, for a component of this active object.
+    void Wake(Component* c);
 
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

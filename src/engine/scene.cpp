@@ -7,9 +7,10 @@
 
 namespace engine {
 
-namespace {
-// Set by the engine: frames per second of the exact clock, or 0 on a real clock.
-}  // namespace
+bool Scene::PassOrder(const Component* a, const Component* b) {
+    int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
+    return oa != ob ? oa < ob : a->seq_ < b->seq_;
+}
 
 Scene& Scene::Current() {
     static Scene scene;
@@ -27,14 +28,16 @@ GameObject* Scene::FindPath(std::string_view path) const {
     return nullptr;
 }
 
+namespace {
+void Collect(GameObject* o, std::vector<GameObject*>& out) {
+    out.push_back(o);
+    for (int i = 0; i < o->childCount(); ++i) Collect(o->GetChild(i), out);
+}
+}  // namespace
+
 std::vector<GameObject*> Scene::AllObjects() const {
     std::vector<GameObject*> out;
-    std::vector<const GameObject*> stack;
-    std::function<void(GameObject*)> walk = [&](GameObject* o) {
-        out.push_back(o);
-        for (int i = 0; i < o->childCount(); ++i) walk(o->GetChild(i));
-    };
-    for (auto& r : roots_) walk(r.get());
+    for (auto& r : roots_) Collect(r.get(), out);
     return out;
 }
 
@@ -43,36 +46,28 @@ void Scene::BeginBuild() { buildDepth_++; }
 void Scene::EndBuild() {
     if (buildDepth_ == 0) return;
     if (--buildDepth_ > 0) return;
-    std::vector<GameObject*> wake;
-    wake.swap(wakeAfterBuild_);
-    // Everything created during the build that is active now gets its creation steps, in
-    // hierarchy order. Objects created during the build that were never "activated" are roots or
-    // children created active: walk every root.
+    // Everything active now gets the creation steps it has not had, in hierarchy order; objects
+    // that woke before the build are passed over.
     for (size_t i = 0; i < roots_.size(); ++i) {
         GameObject* r = roots_[i].get();
         if (r->activeInHierarchy()) r->NotifyActivation(true);
     }
-    (void)wake;
 }
 
 void Scene::EndBuildOf(GameObject* subtree) {
     if (buildDepth_ == 0) return;
     if (--buildDepth_ > 0) return;
-    wakeAfterBuild_.clear();
     if (IsAlive(subtree) && subtree->activeInHierarchy()) subtree->NotifyActivation(true);
 }
 
 void Scene::Register(Component* c) {
     c->seq_ = nextSeq_++;
+    // A pass walks comps_ by index; what joins during it waits outside until the pass ends.
     if (passDepth_ > 0) {
         pendingComps_.push_back(c);
         return;
     }
-    auto key = [](const Component* a, const Component* b) {
-        int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-        return oa != ob ? oa < ob : a->seq_ < b->seq_;
-    };
-    comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, key), c);
+    comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
 }
 
 void Scene::MergePending() {
@@ -80,13 +75,7 @@ void Scene::MergePending() {
     std::vector<Component*> pending;
     pending.swap(pendingComps_);
     for (Component* c : pending)
-        if (!c->destroyed_) {
-            auto key = [](const Component* a, const Component* b) {
-                int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-                return oa != ob ? oa < ob : a->seq_ < b->seq_;
-            };
-            comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, key), c);
-        }
+        if (!c->destroyed_) comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
 }
 
 void Scene::EnqueueStart(Component* c) {
@@ -98,10 +87,7 @@ void Scene::RunStarts() {
     while (!pendingStarts_.empty()) {
         std::vector<Component*> batch;
         batch.swap(pendingStarts_);
-        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
-            int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
-            return oa != ob ? oa < ob : a->seq_ < b->seq_;
-        });
+        std::stable_sort(batch.begin(), batch.end(), PassOrder);
         for (Component* c : batch) {
             if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
@@ -237,8 +223,6 @@ int64_t Scene::routineCount() const {
     return n;
 }
 
-bool WaitReached(int64_t startFrame, double startTime, float seconds);
-
 void Scene::ResumeRoutines(WaitKind kind) {
     passDepth_++;
     size_t n = routines_.size();
@@ -266,15 +250,20 @@ void Scene::ProcessDestroyQueue() {
     if (destroyQueue_.empty()) return;
     std::vector<PendingDestroy> queue;
     queue.swap(destroyQueue_);
+    std::vector<GameObject*> due;
     for (auto& d : queue) {
         if (!IsAlive(d.obj) || d.obj->id() != d.id) continue;
-        bool due = d.delay <= 0 || WaitReached(d.requestFrame, d.requestTime, d.delay);
-        if (!due) {
+        if (d.delay > 0 && !WaitReached(d.requestFrame, d.requestTime, d.delay)) {
             destroyQueue_.push_back(d);
             continue;
         }
-        DestroyNow(d.obj);
+        ForgetSubtree(d.obj);  // a later entry for a child of this object is no longer alive
+        due.push_back(d.obj);
     }
+    if (due.empty()) return;
+    // One sweep of the component lists for every object that ends this frame.
+    SweepDestroyed();
+    for (GameObject* obj : due) obj->DetachFromParent().reset();
 }
 
 void Scene::ForgetSubtree(GameObject* obj) {
@@ -293,15 +282,18 @@ void Scene::ForgetSubtree(GameObject* obj) {
     for (auto& ch : obj->children_) ForgetSubtree(ch.get());
 }
 
-void Scene::DestroyNow(GameObject* obj) {
-    ForgetSubtree(obj);
+void Scene::SweepDestroyed() {
     auto gone = [](Component* c) { return c->destroyed_; };
     comps_.erase(std::remove_if(comps_.begin(), comps_.end(), gone), comps_.end());
     pendingComps_.erase(std::remove_if(pendingComps_.begin(), pendingComps_.end(), gone), pendingComps_.end());
     pendingStarts_.erase(std::remove_if(pendingStarts_.begin(), pendingStarts_.end(), gone), pendingStarts_.end());
     CompactRoutines();
-    auto owned = obj->DetachFromParent();
-    owned.reset();
+}
+
+void Scene::DestroyNow(GameObject* obj) {
+    ForgetSubtree(obj);
+    SweepDestroyed();
+    obj->DetachFromParent().reset();
 }
 
 void Scene::Clear() {
@@ -318,7 +310,6 @@ void Scene::Clear() {
     for (auto& e : routines_)
         if (!e->running) e->handle.destroy();
     routines_.clear();
-    wakeAfterBuild_.clear();
     buildDepth_ = 0;
 }
 

@@ -51,7 +51,6 @@ public:
 private:
     friend class GameObject;
     friend class Component;
-    friend struct SceneAccess;
     friend void Destroy(GameObject*, float);
     friend bool IsAlive(const GameObject*);
 
@@ -70,6 +69,8 @@ private:
         float delay;
     };
 
+    // The order of every callback pass: execution order, then creation order.
+    static bool PassOrder(const Component* a, const Component* b);
     void Register(Component* c);
     void EnqueueStart(Component* c);
     // Called right after a component's OnEnable.
@@ -86,6 +87,8 @@ private:
     void ResumeEntry(size_t index);
     void CompactRoutines();
     void DestroyNow(GameObject* obj);
+    // Drops destroyed components from the pass lists and collects their routines.
+    void SweepDestroyed();
     void ForgetSubtree(GameObject* obj);
 
     std::vector<std::unique_ptr<GameObject>> roots_;
@@ -95,7 +98,6 @@ private:
     std::vector<Component*> pendingStarts_;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     std::vector<PendingDestroy> destroyQueue_;
-    std::vector<GameObject*> wakeAfterBuild_;
     int buildDepth_ = 0;
     int passDepth_ = 0;
     uint64_t passSerial_ = 0;  // numbers the callback passes; 0 before the first
