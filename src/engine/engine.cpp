@@ -12,20 +12,18 @@
 
 namespace engine {
 
-namespace {
-bool g_exact = true;
-int g_fps = 60;
-Backend* g_backend = nullptr;
-}  // namespace
-
-float Time::realtimeSinceStartup() { return g_backend ? static_cast<float>(g_backend->RealTime()) : 0.0f; }
+float Time::realtimeSinceStartup() {
+    Engine& e = Engine::Get();
+    return e.initialized() ? static_cast<float>(e.backend().RealTime()) : 0.0f;
+}
 
 bool WaitReached(int64_t startFrame, double startTime, float seconds) {
-    if (g_exact) {
+    Engine& e = Engine::Get();
+    if (e.exactClock()) {
         // Frames elapsed against the delay in frames. A float delay meant as a whole number of
         // frames (0.3f is 18.0000007 frames at 60) counts as that number.
         double elapsed = static_cast<double>(Time::frameCount() - startFrame);
-        return elapsed >= static_cast<double>(seconds) * static_cast<double>(g_fps) - 1e-4;
+        return elapsed >= static_cast<double>(seconds) * static_cast<double>(e.frameRate()) - 1e-4;
     }
     return Time::timeExact() - startTime >= static_cast<double>(seconds);
 }
@@ -37,8 +35,6 @@ Engine& Engine::Get() {
 
 void Engine::Init(std::unique_ptr<Backend> backend, int fps, float fixedStep) {
     backend_ = std::move(backend);
-    g_backend = backend_.get();
-    g_exact = backend_->exactClock();
     SetCurrentAudio(&backend_->audio());
     SetFrameRate(fps);
     SetFixedStep(fixedStep);
@@ -60,7 +56,6 @@ void Engine::Shutdown() {
     Scene::Current().Clear();
     EventSystem::Reset();
     SetCurrentAudio(nullptr);
-    g_backend = nullptr;
     backend_.reset();
     sceneName_.clear();
     pendingScene_.clear();
@@ -69,7 +64,6 @@ void Engine::Shutdown() {
 void Engine::SetFrameRate(int fps) {
     if (fps <= 0) fps = 60;
     fps_ = fps;
-    g_fps = fps;
     Application::targetFrameRate = fps;
 }
 
@@ -103,7 +97,7 @@ int64_t Engine::FixedStepsThrough(int64_t frame, int fps, float fixedStep) {
 void Engine::AdvanceClock() {
     frame_++;
     Time::frameCount_ = frame_;
-    if (g_exact) {
+    if (exactClock()) {
         gameTime_ = static_cast<double>(frame_) / static_cast<double>(fps_);
         Time::deltaTime_ = 1.0f / static_cast<float>(fps_);
     } else {
@@ -136,7 +130,7 @@ bool Engine::RunFrame() {
 
     // Fixed steps due before this frame's frame callbacks.
     int64_t target;
-    if (g_exact) {
+    if (exactClock()) {
         target = FixedStepsThrough(frame_, fps_, fixedStep_);
     } else {
         target = fixedSteps_;

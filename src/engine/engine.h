@@ -17,6 +17,8 @@ public:
     void Shutdown();
     Backend& backend() { return *backend_; }
     bool initialized() const { return backend_ != nullptr; }
+    // Every frame lasts exactly 1/fps of game time (the headless driver; also before Init).
+    bool exactClock() const { return !backend_ || backend_->exactClock(); }
 
     // On the exact clock this is also the rate of game time per frame.
     void SetFrameRate(int fps);
