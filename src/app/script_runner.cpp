@@ -44,8 +44,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The whole game screen, for captures.
+engine::Rect WholeScreen() {
+    return {0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+}
+
 struct Runner {
-    engine::ScriptedInputQueue* backend = nullptr;
+    engine::ScriptedInputQueue* input = nullptr;
     std::ostream& out;
     bool quit = false;
 
@@ -55,7 +60,7 @@ struct Runner {
 
     void Queue(engine::ScriptedInput::Kind kind, engine::Vector2 pos = {}, engine::KeyCode key = engine::KeyCode::None,
                std::string text = {}) {
-        backend->Queue({next(), kind, pos, key, std::move(text)});
+        input->Queue({next(), kind, pos, key, std::move(text)});
     }
 
     void Frames(int64_t n) {
@@ -81,14 +86,8 @@ struct Runner {
             return world ? FromWorld(p) : FromReference(p);
         };
         using K = engine::ScriptedInput::Kind;
-        if (verb == "press") {
-            Queue(K::Press, point(value));
-            Frames(1);
-        } else if (verb == "move") {
-            Queue(K::Move, point(value));
-            Frames(1);
-        } else if (verb == "release") {
-            Queue(K::Release, point(value));
+        if (verb == "press" || verb == "move" || verb == "release") {
+            Queue(verb == "press" ? K::Press : verb == "move" ? K::Move : K::Release, point(value));
             Frames(1);
         } else if (verb == "tap") {
             engine::Vector2 p = point(value);
@@ -141,11 +140,18 @@ struct Runner {
         };
         d["allies"] = bv ? units(bv->allyList) : ordered_json::array();
         d["enemies"] = bv ? units(bv->enemyList) : ordered_json::array();
+        // One walk of the scene for the open views and the shown texts.
         ordered_json open = ordered_json::array();
-        for (engine::GameObject* obj : engine::Scene::Current().AllObjects())
-            for (auto& c : obj->components())
+        ordered_json texts = ordered_json::array();
+        for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) {
+            bool shown = obj->activeInHierarchy();
+            for (auto& c : obj->components()) {
                 if (auto* v = dynamic_cast<IView*>(c.get()); v && v->ViewRoot() && v->ViewRoot()->activeInHierarchy())
                     open.push_back(obj->name);
+                if (auto* t = dynamic_cast<engine::Text*>(c.get()); shown && t && t->enabled() && !t->text.empty())
+                    texts.push_back({{"path", obj->Path()}, {"text", t->text}});
+            }
+        }
         d["openViews"] = open;
         ordered_json stack = ordered_json::array();
         if (EscapeSystem* es = EscapeSystem::Inst())
@@ -163,13 +169,6 @@ struct Runner {
         if (popup)
             for (auto& n : popup->queuedNotices()) queue.push_back(n.text);
         d["popupQueue"] = queue;
-        ordered_json texts = ordered_json::array();
-        for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) {
-            if (!obj->activeInHierarchy()) continue;
-            for (auto& c : obj->components())
-                if (auto* t = dynamic_cast<engine::Text*>(c.get()); t && t->enabled() && !t->text.empty())
-                    texts.push_back({{"path", obj->Path()}, {"text", t->text}});
-        }
         d["texts"] = texts;
         out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         out.flush();
@@ -225,8 +224,7 @@ struct Runner {
             // Relative to where the script runs, not to the data folder.
             std::string path = std::filesystem::absolute(step["screenshot"].get<std::string>()).string();
             std::string error;
-            engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
-            if (!engine::Engine::Get().backend().CapturePng(all, path, &error))
+            if (!engine::Engine::Get().backend().CapturePng(WholeScreen(), path, &error))
                 throw ScriptError("cannot write the screenshot " + path + ": " + error);
             return;
         }
@@ -286,7 +284,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         return 1;
     }
     Runner runner(out);
-    runner.backend = backendOwned->scriptedInput();
+    runner.input = backendOwned->scriptedInput();
     engine::Engine& eng = engine::Engine::Get();
     eng.Init(std::move(backendOwned));
     int code = 0;
@@ -299,8 +297,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         runner.Frames(options.framesAfter);
         if (!options.screenshotOut.empty() && !runner.quit) {
             std::string error;
-            engine::Rect all{0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
-            if (!eng.backend().CapturePng(all, options.screenshotOut, &error)) {
+            if (!eng.backend().CapturePng(WholeScreen(), options.screenshotOut, &error)) {
                 err << "frontline screenshot: cannot write " << options.screenshotOut << ": " << error << "\n";
                 code = 1;
             }
