@@ -7,6 +7,7 @@
 #include "app/sound_system.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
+#include "battle/unit_templates.h"
 #include "data/game_data_base.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -52,14 +53,8 @@ const char* const kBudgetMessage = "최대 식량을 초과했습니다.";
 }  // namespace
 
 engine::Vector2 PlacePannel::PlaceBoxOf(const BaseUnitData* row) {
-    if (!row) return {0.4f, 0.4f};
-    switch (row->scaleType) {
-        case UnitScaleType::Small: return {0.4f, 0.4f};
-        case UnitScaleType::Middle: return {0.9f, 0.4f};
-        case UnitScaleType::Big: return {1.4f, 0.4f};
-        case UnitScaleType::Giant: return {1.4f, 0.9f};
-    }
-    return {0.4f, 0.4f};
+    // The units' own box shapes come from the same table, so a placed unit fills its cell.
+    return UnitBoxSize(row ? row->scaleType : UnitScaleType::Small);
 }
 
 void PlacePannel::Update() {
