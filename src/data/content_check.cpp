@@ -95,16 +95,12 @@ void CheckMember(Checker& c, const Table& t, size_t i, const char* field, E valu
              fmt::format("unit {}: {} {} is not a member of {}", unitIdx, field, static_cast<int32_t>(value), typeName));
 }
 
-std::set<std::string> MemberNameKeys() {
-    std::set<std::string> keys;
-    for (int v = 0; v < 200; ++v) {
-        for (const char* name : {ToString(static_cast<UnitScaleType>(v)), ToString(static_cast<UnitType>(v)),
-                                 ToString(static_cast<UnitDamageType>(v)), ToString(static_cast<UnitDistanceType>(v)),
-                                 ToString(static_cast<StatTreeDataType>(v))})
-            if (*name) keys.insert(name);
-    }
-    return keys;
-}
+// Member names the game shows through the localization table.
+#define FL_MEMBER_KEY(member, value) #member,
+const char* const kMemberNameKeys[] = {
+    FL_UNIT_SCALE_TYPES(FL_MEMBER_KEY) FL_UNIT_TYPES(FL_MEMBER_KEY) FL_UNIT_DAMAGE_TYPES(FL_MEMBER_KEY)
+        FL_UNIT_DISTANCE_TYPES(FL_MEMBER_KEY) FL_STAT_TREE_DATA_TYPES(FL_MEMBER_KEY)};
+#undef FL_MEMBER_KEY
 
 }  // namespace
 
@@ -224,8 +220,8 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
             if (t.EN.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no EN text", t.uid));
             if (t.JP.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no JP text", t.uid));
         }
-        std::set<std::string> needed = MemberNameKeys();
-        for (const char* key : kCodeTextKeys) needed.insert(key);
+        std::set<std::string> needed(std::begin(kMemberNameKeys), std::end(kMemberNameKeys));
+        needed.insert(std::begin(kCodeTextKeys), std::end(kCodeTextKeys));
         for (const auto& key : needed)
             if (!textAt.count(key)) c.ReportFile(textsT.doc->file(), fmt::format("no row for the key \"{}\"", key));
     }

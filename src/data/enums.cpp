@@ -25,83 +25,26 @@ bool ValueIn(const Names<E, N>& names, std::string_view name, E& out) {
     return false;
 }
 
-using G = UnitGradeType;
-constexpr Names<G, 14> kGrades{{{G::grade1, "grade1"},
-                                {G::grade2, "grade2"},
-                                {G::grade3, "grade3"},
-                                {G::grade4, "grade4"},
-                                {G::grade5, "grade5"},
-                                {G::grade6, "grade6"},
-                                {G::grade7, "grade7"},
-                                {G::grade8, "grade8"},
-                                {G::grade9, "grade9"},
-                                {G::grade10, "grade10"},
-                                {G::grade11, "grade11"},
-                                {G::grade12, "grade12"},
-                                {G::grade13, "grade13"},
-                                {G::grade14, "grade14"}}};
+// The name table of enumeration E from its member list, in declared order.
+#define FL_NAME_ENTRY(member, value) {E::member, #member},
+#define FL_NAMES(Enum, LIST)                                                    \
+    [] {                                                                        \
+        using E = Enum;                                                         \
+        return std::to_array<std::pair<E, const char*>>({LIST(FL_NAME_ENTRY)}); \
+    }()
 
-constexpr Names<UnitType, 3> kUnitTypes{{{UnitType::Attacker, "Attacker"},
-                                         {UnitType::Defender, "Defender"},
-                                         {UnitType::Supporter, "Supporter"}}};
+constexpr auto kGrades = FL_NAMES(UnitGradeType, FL_UNIT_GRADE_TYPES);
+constexpr auto kUnitTypes = FL_NAMES(UnitType, FL_UNIT_TYPES);
+constexpr auto kScales = FL_NAMES(UnitScaleType, FL_UNIT_SCALE_TYPES);
+constexpr auto kDamages = FL_NAMES(UnitDamageType, FL_UNIT_DAMAGE_TYPES);
+constexpr auto kDistances = FL_NAMES(UnitDistanceType, FL_UNIT_DISTANCE_TYPES);
+constexpr auto kStates = FL_NAMES(UnitStateType, FL_UNIT_STATE_TYPES);
+constexpr auto kStats = FL_NAMES(StatTreeDataType, FL_STAT_TREE_DATA_TYPES);
+constexpr auto kBattleStates = FL_NAMES(BattleStateType, FL_BATTLE_STATE_TYPES);
+constexpr auto kPlaceModes = FL_NAMES(UnitPlaceModeType, FL_UNIT_PLACE_MODE_TYPES);
 
-constexpr Names<UnitScaleType, 4> kScales{{{UnitScaleType::Small, "Small"},
-                                           {UnitScaleType::Middle, "Middle"},
-                                           {UnitScaleType::Big, "Big"},
-                                           {UnitScaleType::Giant, "Giant"}}};
-
-constexpr Names<UnitDamageType, 2> kDamages{{{UnitDamageType::Physics, "Physics"},
-                                             {UnitDamageType::Magic, "Magic"}}};
-
-constexpr Names<UnitDistanceType, 2> kDistances{{{UnitDistanceType::Melee, "Melee"},
-                                                 {UnitDistanceType::Distance, "Distance"}}};
-
-constexpr Names<UnitStateType, 5> kStates{{{UnitStateType::Idle, "Idle"},
-                                           {UnitStateType::Move, "Move"},
-                                           {UnitStateType::Attack, "Attack"},
-                                           {UnitStateType::Stun, "Stun"},
-                                           {UnitStateType::Die, "Die"}}};
-
-using S = StatTreeDataType;
-constexpr Names<S, 30> kStats{{{S::cost, "cost"},
-                               {S::range, "range"},
-                               {S::area, "area"},
-                               {S::count, "count"},
-                               {S::attackSpeed, "attackSpeed"},
-                               {S::moveSpeed, "moveSpeed"},
-                               {S::power, "power"},
-                               {S::vitality, "vitality"},
-                               {S::pushBack, "pushBack"},
-                               {S::weight, "weight"},
-                               {S::stun, "stun"},
-                               {S::weaponBreak, "weaponBreak"},
-                               {S::hardness, "hardness"},
-                               {S::magicCoat, "magicCoat"},
-                               {S::penetrate, "penetrate"},
-                               {S::meleeDodge, "meleeDodge"},
-                               {S::projectileDodge, "projectileDodge"},
-                               {S::accuracy, "accuracy"},
-                               {S::support, "support"},
-                               {S::vampire, "vampire"},
-                               {S::hpRegen, "hpRegen"},
-                               {S::endure, "endure"},
-                               {S::slow, "slow"},
-                               {S::placeSpace, "placeSpace"},
-                               {S::provisionsMax, "provisionsMax"},
-                               {S::meleeMoveSpeed, "meleeMoveSpeed"},
-                               {S::distanceUnitTypeRange, "distanceUnitTypeRange"},
-                               {S::physicsPower, "physicsPower"},
-                               {S::magicPower, "magicPower"},
-                               {S::placeableUnitMaxCount, "placeableUnitMaxCount"}}};
-
-constexpr Names<BattleStateType, 4> kBattleStates{{{BattleStateType::Wait, "Wait"},
-                                                   {BattleStateType::Pause, "Pause"},
-                                                   {BattleStateType::Play, "Play"},
-                                                   {BattleStateType::End, "End"}}};
-
-constexpr Names<UnitPlaceModeType, 3> kPlaceModes{{{UnitPlaceModeType::Place, "Place"},
-                                                   {UnitPlaceModeType::Remove, "Remove"},
-                                                   {UnitPlaceModeType::Change, "Change"}}};
+#undef FL_NAMES
+#undef FL_NAME_ENTRY
 
 }  // namespace
 

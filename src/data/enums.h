@@ -6,100 +6,104 @@
 #include <string>
 #include <string_view>
 
-enum class UnitGradeType : int32_t {
-    grade1 = 0,
-    grade2 = 1,
-    grade3 = 2,
-    grade4 = 3,
-    grade5 = 4,
-    grade6 = 5,
-    grade7 = 6,
-    grade8 = 7,
-    grade9 = 8,
-    grade10 = 9,
-    grade11 = 10,
-    grade12 = 11,
-    grade13 = 12,
-    grade14 = 13,
-};
+// Each enumeration is made from one list of (member, value), and so is its name table: a
+// member's text is its name letter for letter.
+#define FL_ENUM_MEMBER(member, value) member = value,
 
-enum class UnitType : int32_t {
-    Attacker = 0,
-    Defender = 1,
-    Supporter = 2,
-};
+#define FL_UNIT_GRADE_TYPES(X) \
+    X(grade1, 0)               \
+    X(grade2, 1)               \
+    X(grade3, 2)               \
+    X(grade4, 3)               \
+    X(grade5, 4)               \
+    X(grade6, 5)               \
+    X(grade7, 6)               \
+    X(grade8, 7)               \
+    X(grade9, 8)               \
+    X(grade10, 9)              \
+    X(grade11, 10)             \
+    X(grade12, 11)             \
+    X(grade13, 12)             \
+    X(grade14, 13)
+enum class UnitGradeType : int32_t { FL_UNIT_GRADE_TYPES(FL_ENUM_MEMBER) };
 
-enum class UnitScaleType : int32_t {
-    Small = 0,
-    Middle = 1,
-    Big = 2,
-    Giant = 3,
-};
+#define FL_UNIT_TYPES(X) \
+    X(Attacker, 0)       \
+    X(Defender, 1)       \
+    X(Supporter, 2)
+enum class UnitType : int32_t { FL_UNIT_TYPES(FL_ENUM_MEMBER) };
 
-enum class UnitDamageType : int32_t {
-    Physics = 0,
-    Magic = 1,
-};
+#define FL_UNIT_SCALE_TYPES(X) \
+    X(Small, 0)                \
+    X(Middle, 1)               \
+    X(Big, 2)                  \
+    X(Giant, 3)
+enum class UnitScaleType : int32_t { FL_UNIT_SCALE_TYPES(FL_ENUM_MEMBER) };
 
-enum class UnitDistanceType : int32_t {
-    Melee = 0,
-    Distance = 1,
-};
+#define FL_UNIT_DAMAGE_TYPES(X) \
+    X(Physics, 0)               \
+    X(Magic, 1)
+enum class UnitDamageType : int32_t { FL_UNIT_DAMAGE_TYPES(FL_ENUM_MEMBER) };
 
-enum class UnitStateType : int32_t {
-    Idle = 0,
-    Move = 1,
-    Attack = 2,
-    Stun = 3,
-    Die = 4,
-};
+#define FL_UNIT_DISTANCE_TYPES(X) \
+    X(Melee, 0)                   \
+    X(Distance, 1)
+enum class UnitDistanceType : int32_t { FL_UNIT_DISTANCE_TYPES(FL_ENUM_MEMBER) };
+
+#define FL_UNIT_STATE_TYPES(X) \
+    X(Idle, 0)                 \
+    X(Move, 1)                 \
+    X(Attack, 2)               \
+    X(Stun, 3)                 \
+    X(Die, 4)
+enum class UnitStateType : int32_t { FL_UNIT_STATE_TYPES(FL_ENUM_MEMBER) };
 
 // 0..22 add to the unit stat of the same name; 100..106 are army-wide bonuses.
-enum class StatTreeDataType : int32_t {
-    cost = 0,
-    range = 1,
-    area = 2,
-    count = 3,
-    attackSpeed = 4,
-    moveSpeed = 5,
-    power = 6,
-    vitality = 7,
-    pushBack = 8,
-    weight = 9,
-    stun = 10,
-    weaponBreak = 11,
-    hardness = 12,
-    magicCoat = 13,
-    penetrate = 14,
-    meleeDodge = 15,
-    projectileDodge = 16,
-    accuracy = 17,
-    support = 18,
-    vampire = 19,
-    hpRegen = 20,
-    endure = 21,
-    slow = 22,
-    placeSpace = 100,
-    provisionsMax = 101,
-    meleeMoveSpeed = 102,
-    distanceUnitTypeRange = 103,
-    physicsPower = 104,
-    magicPower = 105,
-    placeableUnitMaxCount = 106,
-};
+#define FL_STAT_TREE_DATA_TYPES(X) \
+    X(cost, 0)                     \
+    X(range, 1)                    \
+    X(area, 2)                     \
+    X(count, 3)                    \
+    X(attackSpeed, 4)              \
+    X(moveSpeed, 5)                \
+    X(power, 6)                    \
+    X(vitality, 7)                 \
+    X(pushBack, 8)                 \
+    X(weight, 9)                   \
+    X(stun, 10)                    \
+    X(weaponBreak, 11)             \
+    X(hardness, 12)                \
+    X(magicCoat, 13)               \
+    X(penetrate, 14)               \
+    X(meleeDodge, 15)              \
+    X(projectileDodge, 16)         \
+    X(accuracy, 17)                \
+    X(support, 18)                 \
+    X(vampire, 19)                 \
+    X(hpRegen, 20)                 \
+    X(endure, 21)                  \
+    X(slow, 22)                    \
+    X(placeSpace, 100)             \
+    X(provisionsMax, 101)          \
+    X(meleeMoveSpeed, 102)         \
+    X(distanceUnitTypeRange, 103)  \
+    X(physicsPower, 104)           \
+    X(magicPower, 105)             \
+    X(placeableUnitMaxCount, 106)
+enum class StatTreeDataType : int32_t { FL_STAT_TREE_DATA_TYPES(FL_ENUM_MEMBER) };
 
-enum class BattleStateType : int32_t {
-    Wait = 0,
-    Pause = 1,
-    Play = 2,
-    End = 3,
-};
+#define FL_BATTLE_STATE_TYPES(X) \
+    X(Wait, 0)                   \
+    X(Pause, 1)                  \
+    X(Play, 2)                   \
+    X(End, 3)
+enum class BattleStateType : int32_t { FL_BATTLE_STATE_TYPES(FL_ENUM_MEMBER) };
 
-enum class UnitPlaceModeType : int32_t {
-    Place = 0,
-    Remove = 1,
-    Change = 2,
-};
+#define FL_UNIT_PLACE_MODE_TYPES(X) \
+    X(Place, 0)                     \
+    X(Remove, 1)                    \
+    X(Change, 2)
+enum class UnitPlaceModeType : int32_t { FL_UNIT_PLACE_MODE_TYPES(FL_ENUM_MEMBER) };
 
 // Member name of a value, letter for letter; "" when the value is not a member.
 const char* ToString(UnitGradeType v);
