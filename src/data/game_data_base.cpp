@@ -41,8 +41,8 @@ StageData* GameDataBase::FindStageDataOfIdx(int32_t idx) {
     created.idx = idx;
     created.placeLevel = 5;
     stages.push_back(std::move(created));
-    std::sort(stages.begin(), stages.end(),
-              [](const StageData& a, const StageData& b) { return SortStageDataIdx(a, b) < 0; });
+    std::stable_sort(stages.begin(), stages.end(),
+                     [](const StageData& a, const StageData& b) { return SortStageDataIdx(a, b) < 0; });
     // No other stage has this idx, so the first match is the new one.
     for (auto& stage : stages)
         if (stage.idx == idx) return &stage;

@@ -48,6 +48,15 @@ public:
     [[noreturn]] void Expected(const char* what, const nlohmann::json& found) const {
         Fail(std::string("expected ") + what + ", found " + DescribeJsonValue(found));
     }
+    // Calls read(value) with the path at obj[key]; a missing key is left alone.
+    template <class F>
+    void Member(const nlohmann::json& obj, const char* key, F&& read) {
+        auto it = obj.find(key);
+        if (it == obj.end()) return;
+        Push(std::string(key));
+        read(*it);
+        Pop();
+    }
 
 private:
     const JsonDocument& doc_;
@@ -113,14 +122,8 @@ void ReadJsonValue(const nlohmann::json& j, T& out, JsonReadContext& ctx) {
     if (!j.is_object()) ctx.Expected("an object", j);
     std::apply(
         [&](const auto&... field) {
-            auto one = [&](const auto& f) {
-                auto it = j.find(f.name);
-                if (it == j.end()) return;
-                ctx.Push(std::string(f.name));
-                ReadJsonValue(*it, out.*(f.member), ctx);
-                ctx.Pop();
-            };
-            (one(field), ...);
+            (ctx.Member(j, field.name, [&](const nlohmann::json& v) { ReadJsonValue(v, out.*(field.member), ctx); }),
+             ...);
         },
         JsonFields<T>::fields);
 }
