@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr const char* kClassNames[] = {UserBattleDataBase::kClassName, UserInfoDataBase::kClassName, VersionChecker::kClassName};
-
 std::string ReadAll(std::istream& in) { return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()}; }
 
 std::string Trim(const std::string& s) {
@@ -25,26 +23,25 @@ std::string Trim(const std::string& s) {
     return s.substr(b, s.find_last_not_of(space) - b + 1);
 }
 
+// A record class the commands know, with its conversions (which throw on bad input).
+struct RecordClass {
+    const char* name;
+    std::string (*decode)(const std::string& stored);
+    std::string (*encode)(const nlohmann::json& j);
+};
+
 template <class T>
-std::string DecodeAs(const std::string& value) {
-    return T::FromStored(value).ToJson();
+constexpr RecordClass Known() {
+    return {T::kClassName, [](const std::string& stored) { return T::FromStored(stored).ToJson(); },
+            [](const nlohmann::json& j) { return T::FromJson(j).ToStored(); }};
 }
 
-// The record's JSON, or throws; false when the class is not a record class.
-bool Decode(const std::string& className, const std::string& value, std::string& json) {
-    if (className == UserBattleDataBase::kClassName) json = DecodeAs<UserBattleDataBase>(value);
-    else if (className == UserInfoDataBase::kClassName) json = DecodeAs<UserInfoDataBase>(value);
-    else if (className == VersionChecker::kClassName) json = DecodeAs<VersionChecker>(value);
-    else return false;
-    return true;
-}
+constexpr RecordClass kRecordClasses[] = {Known<UserBattleDataBase>(), Known<UserInfoDataBase>(), Known<VersionChecker>()};
 
-bool Encode(const std::string& className, const nlohmann::json& j, std::string& value) {
-    if (className == UserBattleDataBase::kClassName) value = UserBattleDataBase::FromJson(j).ToStored();
-    else if (className == UserInfoDataBase::kClassName) value = UserInfoDataBase::FromJson(j).ToStored();
-    else if (className == VersionChecker::kClassName) value = VersionChecker::FromJson(j).ToStored();
-    else return false;
-    return true;
+const RecordClass* Find(const std::string& className) {
+    for (const RecordClass& c : kRecordClasses)
+        if (className == c.name) return &c;
+    return nullptr;
 }
 
 void UnknownClass(const std::string& className, std::ostream& err) {
@@ -61,12 +58,12 @@ int RecordsDecode(const std::string& className, std::istream& in, std::ostream& 
             err << "error: no Base64 text on standard input\n";
             return 1;
         }
-        std::string json;
-        if (!Decode(className, text, json)) {
+        const RecordClass* c = Find(className);
+        if (!c) {
             UnknownClass(className, err);
             return 1;
         }
-        out << json << '\n';
+        out << c->decode(text) << '\n';
         return 0;
     } catch (const std::exception& e) {
         err << fmt::format("error: the value is not a stored {}: {}\n", className, e.what());
@@ -77,12 +74,12 @@ int RecordsDecode(const std::string& className, std::istream& in, std::ostream& 
 int RecordsEncode(const std::string& className, std::istream& in, std::ostream& out, std::ostream& err) {
     try {
         nlohmann::json j = record_json::Parse(ReadAll(in));
-        std::string value;
-        if (!Encode(className, j, value)) {
+        const RecordClass* c = Find(className);
+        if (!c) {
             UnknownClass(className, err);
             return 1;
         }
-        out << value << '\n';
+        out << c->encode(j) << '\n';
         return 0;
     } catch (const std::exception& e) {
         err << fmt::format("error: the input is not a {} record: {}\n", className, e.what());
@@ -93,14 +90,13 @@ int RecordsEncode(const std::string& className, std::istream& in, std::ostream& 
 int RecordsDump(engine::KvStore& store, std::ostream& out, std::ostream& err) {
     std::string result = "{";
     int status = 0;
-    for (const char* className : kClassNames) {
-        if (!store.HasKey(className)) continue;
+    for (const RecordClass& c : kRecordClasses) {
+        if (!store.HasKey(c.name)) continue;
         try {
-            std::string json;
-            Decode(className, store.GetString(className), json);
-            result += fmt::format("{}\"{}\":{}", result.size() > 1 ? "," : "", className, json);
+            std::string json = c.decode(store.GetString(c.name));
+            result += fmt::format("{}\"{}\":{}", result.size() > 1 ? "," : "", c.name, json);
         } catch (const std::exception& e) {
-            err << fmt::format("error: the stored {} cannot be read: {}\n", className, e.what());
+            err << fmt::format("error: the stored {} cannot be read: {}\n", c.name, e.what());
             status = 1;
         }
     }

@@ -48,12 +48,6 @@ void UserBattleDataBase::SetHighestStageNum(int32_t num) {
     if (num > highestStage) highestStage = num;
 }
 
-std::string UserBattleDataBase::ToStored() const { return user_data_detail::EncodeStored(ToMessage()); }
-
-UserBattleDataBase UserBattleDataBase::FromStored(const std::string& value) {
-    return FromMessage(user_data_detail::DecodeStored(value));
-}
-
 Message UserBattleDataBase::ToMessage() const {
     Message m;
     MessageBuilder b(m);

@@ -48,8 +48,6 @@ public:
     void SetLateSelectStageNum(int32_t num);
     void SetHighestStageNum(int32_t num);
 
-    std::string ToStored() const;
-    static UserBattleDataBase FromStored(const std::string& value);
     engine::nrbf::Message ToMessage() const;
     static UserBattleDataBase FromMessage(const engine::nrbf::Message& message);
     std::string ToJson() const;

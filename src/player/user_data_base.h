@@ -34,9 +34,9 @@ engine::nrbf::Message DecodeStored(const std::string& value);
 }  // namespace user_data_detail
 
 // A record class T derives from UserDataBaseOf<T>. T provides a parameterless constructor that
-// sets the defaults, `static constexpr const char* kClassName`, `std::string ToStored() const`
-// and `static T FromStored(const std::string&)`, which throws a FormatError or Base64Error for a
-// value it cannot take.
+// sets the defaults, `static constexpr const char* kClassName`, `engine::nrbf::Message
+// ToMessage() const` and `static T FromMessage(const engine::nrbf::Message&)`, which throws a
+// FormatError for a message it cannot take.
 template <class T>
 class UserDataBaseOf : public UserDataBase {
 public:
@@ -66,6 +66,10 @@ public:
     }
 
     void Save() override { Save(static_cast<const T&>(*this)); }
+
+    // The entry's value, and the record read back from one (FormatError or Base64Error).
+    std::string ToStored() const { return user_data_detail::EncodeStored(static_cast<const T&>(*this).ToMessage()); }
+    static T FromStored(const std::string& value) { return T::FromMessage(user_data_detail::DecodeStored(value)); }
 
     static bool IsLoaded() { return inst_ != nullptr; }
 

@@ -9,12 +9,6 @@
 using namespace engine::nrbf;
 using user_data_detail::kLibraryName;
 
-std::string UserInfoDataBase::ToStored() const { return user_data_detail::EncodeStored(ToMessage()); }
-
-UserInfoDataBase UserInfoDataBase::FromStored(const std::string& value) {
-    return FromMessage(user_data_detail::DecodeStored(value));
-}
-
 Message UserInfoDataBase::ToMessage() const {
     Message m;
     MessageBuilder b(m);

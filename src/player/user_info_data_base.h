@@ -19,8 +19,6 @@ public:
     // The platform's language code: 10 English, 22 Japanese, 23 Korean; others show the keys.
     int32_t language = 23;
 
-    std::string ToStored() const;
-    static UserInfoDataBase FromStored(const std::string& value);
     engine::nrbf::Message ToMessage() const;
     static UserInfoDataBase FromMessage(const engine::nrbf::Message& message);
     std::string ToJson() const;

@@ -78,12 +78,6 @@ bool VersionChecker::CheckLowVersion(const std::string& targetVersion, const std
     return false;
 }
 
-std::string VersionChecker::ToStored() const { return user_data_detail::EncodeStored(ToMessage()); }
-
-VersionChecker VersionChecker::FromStored(const std::string& value) {
-    return FromMessage(user_data_detail::DecodeStored(value));
-}
-
 Message VersionChecker::ToMessage() const {
     Message m;
     MessageBuilder b(m);

@@ -18,8 +18,6 @@ public:
     // saves it when they differ, and drops it from memory in every case.
     static void Check();
 
-    std::string ToStored() const;
-    static VersionChecker FromStored(const std::string& value);
     engine::nrbf::Message ToMessage() const;
     static VersionChecker FromMessage(const engine::nrbf::Message& message);
     std::string ToJson() const;
