@@ -193,6 +193,13 @@ const std::string& ReadString(const Value& v, std::string_view what, ReadBudget&
 
 namespace {
 
+// The error for an array whose elements leave a slot empty, naming the first such slot.
+FormatError NullSlot(std::string_view what, const std::vector<std::pair<int32_t, Value>>& elements) {
+    int32_t k = 0;
+    while (static_cast<size_t>(k) < elements.size() && elements[static_cast<size_t>(k)].first == k) ++k;
+    return FormatError(fmt::format("{}[{}] is null", what, k));
+}
+
 struct ListParts {
     const Object* items;
     int32_t size;
@@ -220,11 +227,7 @@ std::vector<const Value*> ReadListItems(const Value& list, std::string_view what
     auto size = static_cast<size_t>(l.size);
     // Elements are kept in index order without repeats, so slots 0..size-1 are all filled
     // exactly when the first `size` elements carry those indices.
-    if (elements.size() < size || (size > 0 && elements[size - 1].first != l.size - 1)) {
-        int32_t k = 0;
-        while (static_cast<size_t>(k) < elements.size() && elements[static_cast<size_t>(k)].first == k) ++k;
-        throw FormatError(fmt::format("{}[{}] is null", what, k));
-    }
+    if (elements.size() < size || (size > 0 && elements[size - 1].first != l.size - 1)) throw NullSlot(what, elements);
     budget.Charge(size, what);
     std::vector<const Value*> out;
     out.reserve(size);
@@ -259,11 +262,7 @@ Int32DictionaryData ReadInt32Dictionary(const Value& map, std::string_view what,
     if (pairs->kind != Value::Kind::Object || pairs->object->kind != Object::Kind::Array)
         throw FormatError(fmt::format("{}: expected an array of objects, found {}", pairsWhat, pairs->Describe()));
     const Object& a = *pairs->object;
-    if (a.elements.size() != static_cast<size_t>(a.length)) {
-        int32_t k = 0;
-        while (static_cast<size_t>(k) < a.elements.size() && a.elements[static_cast<size_t>(k)].first == k) ++k;
-        throw FormatError(fmt::format("{}[{}] is null", pairsWhat, k));
-    }
+    if (a.elements.size() != static_cast<size_t>(a.length)) throw NullSlot(pairsWhat, a.elements);
     budget.Charge(a.elements.size(), what);
     std::unordered_set<int32_t> keys;
     d.pairs.reserve(a.elements.size());

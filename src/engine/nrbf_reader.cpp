@@ -36,8 +36,6 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-bool IsValidPrimitive(uint8_t t) { return t >= 1 && t <= 16 && t != 4; }
-
 class Reader {
 public:
     Reader(std::span<const uint8_t> bytes, Message& m) : d_(bytes), m_(m) {}
@@ -135,6 +133,12 @@ private:
         return v;
     }
     int32_t I32(const char* what) { return static_cast<int32_t>(static_cast<uint32_t>(Le(4, what))); }
+    // A primitive type code as a member type, an array element type or a typed value may carry.
+    PrimitiveType PrimitiveCode(const char* what) {
+        uint8_t t = U8(what);
+        if (t < 1 || t > 16 || t == 4) throw Error(p_ - 1, fmt::format("primitive type {} is not valid here", t));
+        return static_cast<PrimitiveType>(t);
+    }
     int32_t Count(const char* what) {
         size_t at = p_;
         int32_t n = I32(what);
@@ -212,12 +216,7 @@ private:
         t.kind = static_cast<BinaryType>(kind);
         switch (t.kind) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: {
-                uint8_t prim = U8("a member's primitive type");
-                if (!IsValidPrimitive(prim)) throw Error(p_ - 1, fmt::format("primitive type {} is not valid here", prim));
-                t.primitive = static_cast<PrimitiveType>(prim);
-                break;
-            }
+            case BinaryType::PrimitiveArray: t.primitive = PrimitiveCode("a member's primitive type"); break;
             case BinaryType::SystemClass: t.className = String("a member's class name"); break;
             case BinaryType::Class: {
                 t.className = String("a member's class name");
@@ -337,9 +336,7 @@ private:
         Register(a, at);
         if (rt == kArraySinglePrimitive) {
             a.length = Count("an array length");
-            uint8_t prim = U8("an array's element type");
-            if (!IsValidPrimitive(prim)) throw Error(p_ - 1, fmt::format("primitive type {} is not valid here", prim));
-            RawElements(a, static_cast<PrimitiveType>(prim), at);
+            RawElements(a, PrimitiveCode("an array's element type"), at);
             return a;
         }
         if (rt == kBinaryArray) {
@@ -378,11 +375,7 @@ private:
             }
             case kObjectNull: return Value::Null();
             case kBinaryObjectString: return Value::Of(StringRecord());
-            case kMemberPrimitiveTyped: {
-                uint8_t prim = U8("a typed primitive");
-                if (!IsValidPrimitive(prim)) throw Error(p_ - 1, fmt::format("primitive type {} is not valid here", prim));
-                return Primitive(static_cast<PrimitiveType>(prim), "a typed primitive");
-            }
+            case kMemberPrimitiveTyped: return Primitive(PrimitiveCode("a typed primitive"), "a typed primitive");
             case kClassWithId:
             case kSystemClassWithMembersAndTypes:
             case kClassWithMembersAndTypes: {
