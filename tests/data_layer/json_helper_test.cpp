@@ -18,6 +18,15 @@ ContentError CatchContentError(F&& body) {
     return ContentError("", "");
 }
 
+// A faulty text, where its error points and what the problem says.
+struct PlaceCase {
+    const char* what;
+    std::string text;
+    int line;
+    int column;
+    const char* expected;
+};
+
 }  // namespace
 
 TEST(JsonHelper, WrapsTheBareArrayExactly) {
@@ -84,14 +93,7 @@ TEST(JsonHelper, StageListRoundTripsWithShortestFloats) {
 
 // Places are those of the text as given, not of the wrapped text; columns count characters.
 TEST(JsonHelper, MalformedTextNamesFileLineAndColumn) {
-    struct Case {
-        const char* what;
-        std::string text;
-        int line;
-        int column;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const PlaceCase cases[] = {
         {"trailing comma", "[\n  {\"idx\": 1},\n  {\"idx\": 2},\n]", 4, 1, "unexpected ']'"},
         {"missing colon", "[{\"idx\" 1}]", 1, 9, "expected ':'"},
         {"Korean before the error", "[{\"name\": \"검사\" \"idx\": 1}]", 1, 16, "expected '}'"},
@@ -100,7 +102,7 @@ TEST(JsonHelper, MalformedTextNamesFileLineAndColumn) {
         {"text after the array", "[]\n]", 2, 1, "unexpected ']'"},
         {"bad literal", "[{\"idx\": tru}]", 1, 13, "invalid literal"},
     };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(c.text, true, "content/units.json"); });
         EXPECT_EQ(e.file(), "content/units.json");
@@ -117,14 +119,7 @@ TEST(JsonHelper, MalformedTextNamesFileLineAndColumn) {
 }
 
 TEST(JsonHelper, ValueOfWrongTypeNamesRecordAndKey) {
-    struct Case {
-        const char* what;
-        std::string text;
-        int line;
-        int column;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const PlaceCase cases[] = {
         {"string for an integer", "[\n  {\"idx\": 1},\n  {\"idx\": 2, \"cost\": \"30\"}\n]", 3, 22,
          "at [1].cost: expected an integer, found a string"},
         {"fraction for an integer", "[{\"power\": 1.5}]", 1, 12, "at [0].power: expected an integer, found the number 1.5"},
@@ -133,7 +128,7 @@ TEST(JsonHelper, ValueOfWrongTypeNamesRecordAndKey) {
         {"record that is not an object", "[{\"idx\": 1}, 5]", 1, 14, "at [1]: expected an object"},
         {"object instead of the array", "{\"idx\": 1}", 1, 1, "expected an array, found an object"},
     };
-    for (const Case& c : cases) {
+    for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.what);
         ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(c.text, true, "units.json"); });
         EXPECT_EQ(e.line(), c.line) << e.what();
