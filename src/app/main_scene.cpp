@@ -165,22 +165,6 @@ void BuildSoundSystem(GameObject* parent) {
     sound->dieSound = {"die"};
 }
 
-void BuildSpriteSystem(GameObject* parent, const ContentAssets& content) {
-    auto* sprites = GameObject::Create("SpriteSystem", parent)->AddComponent<SpriteSystem>();
-    sprites->uiIconAtlas.name = "uiIcons";
-    sprites->unitIcons.name = "unitIcons";
-    // One icon per roster unit, named after its idx; the roster is read again at start-up.
-    GameDataBase probe;
-    probe.unitDataText = content.unitDataText;
-    probe.localizationsDataText = content.localizationsDataText;
-    try {
-        probe.Load();
-    } catch (const std::exception&) {
-        return;  // start-up meets the same fault and stops there
-    }
-    for (const BaseUnitData& row : probe.unitDatas) sprites->unitIcons.sprites.push_back(std::to_string(row.idx));
-}
-
 void BuildSystems(MainScene& s) {
     const ContentAssets& content = ContentFor(ContentDir());
     s.rootSystemObj = GameObject::Create("RootSystem");
@@ -190,7 +174,7 @@ void BuildSystems(MainScene& s) {
     auto* db = GameObject::Create("GameDataBase", s.rootSystemObj)->AddComponent<GameDataBase>();
     AssignContent(*db, content);
     BuildSoundSystem(s.rootSystemObj);
-    BuildSpriteSystem(s.rootSystemObj, content);
+    BuildSpriteSystem(s.rootSystemObj, content.unitDataText);
     GameObject::Create("EscapeSystem", s.rootSystemObj)->AddComponent<EscapeSystem>();
     BuildColorSystem(s.rootSystemObj);
     GameObject::Create("ToggleButtonSystem", s.rootSystemObj)->AddComponent<ToggleButtonSystem>();
