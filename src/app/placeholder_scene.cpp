@@ -13,6 +13,7 @@
 #include "ui/base_view_escape_static.h"
 #include "ui/escape_popup_view.h"
 #include "ui/escape_system.h"
+#include "ui/ui_factory.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -31,52 +32,26 @@ constexpr Color kPanel{0.93f, 0.93f, 0.9f, 1};
 constexpr Color kAccent{0.96f, 0.74f, 0.2f, 1};
 constexpr Color kDim{0, 0, 0, 0.6f};
 
-engine::RectTransform* Ui(GameObject* obj, Vector2 anchor, Vector2 pos, Vector2 size) {
-    auto* rt = obj->AddComponent<engine::RectTransform>();
-    rt->Anchor(anchor, pos, size);
-    return rt;
-}
+using ui_factory::AddImage;
 
 engine::Text* AddText(GameObject* parent, const char* name, const char* text, int size, Color color, Vector2 anchor,
                       Vector2 pos, Vector2 box) {
-    GameObject* obj = GameObject::Create(name, parent);
-    Ui(obj, anchor, pos, box);
-    auto* t = obj->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = color;
-    return t;
-}
-
-engine::Image* AddImage(GameObject* obj, Color color) {
-    auto* img = obj->AddComponent<engine::Image>();
-    img->color = color;
-    return img;
+    return ui_factory::AddText(ui_factory::UiObject(name, parent, anchor, pos, box), text, size, color);
 }
 
 engine::Button* AddButton(GameObject* parent, const char* name, const char* label, Vector2 pos, Vector2 size,
                           Color color, std::function<void()> onClick) {
-    GameObject* obj = GameObject::Create(name, parent);
-    Ui(obj, {0.5f, 0.5f}, pos, size);
-    AddImage(obj, color);
-    auto* b = obj->AddComponent<engine::Button>();
-    b->onClick = std::move(onClick);
-    GameObject* text = GameObject::Create("Text", obj);
-    text->AddComponent<engine::RectTransform>()->Stretch();
-    auto* t = text->AddComponent<engine::Text>();
-    t->text = label;
-    t->fontSize = 30;
-    t->color = kInk;
+    GameObject* obj = ui_factory::UiObject(name, parent, {0.5f, 0.5f}, pos, size);
+    engine::Button* b = ui_factory::AddButton(obj, color, std::move(onClick), false);
+    ui_factory::AddCaption(obj, "Text", label, 30, kInk);
     return b;
 }
 
 // A full-screen dimmer (it also keeps clicks off what lies behind) holding a panel.
 GameObject* AddPopupRoot(GameObject* view, Vector2 panelSize) {
-    GameObject* root = GameObject::Create("RootView", view);
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = ui_factory::Stretched("RootView", view);
     AddImage(root, kDim);
-    GameObject* panel = GameObject::Create("Panel", root);
-    Ui(panel, {0.5f, 0.5f}, {0, 0}, panelSize);
+    GameObject* panel = ui_factory::UiObject("Panel", root, {0.5f, 0.5f}, {0, 0}, panelSize);
     AddImage(panel, kPanel);
     return panel;
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/ui_factory.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -31,38 +32,24 @@ const Color kCanvasColor{0.2f, 0.45f, 0.4f, 0.9f};
 constexpr float kRow = 38;  // control height
 constexpr float kGap = 4;
 
-GameObject* UiObject(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* obj = GameObject::Create(name, parent);
-    obj->AddComponent<engine::RectTransform>()->Anchor(anchor, pos, size);
-    return obj;
-}
+using ui_factory::UiObject;
 
 engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text, Vector2 pos, Vector2 size,
                       int fontSize) {
-    auto* t = UiObject(name, parent, kTopLeft, pos, size)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
+    return ui_factory::AddText(UiObject(name, parent, kTopLeft, pos, size), text, fontSize);
 }
 
 engine::Image* AddImage(const std::string& name, GameObject* parent, Color color, Vector2 anchor, Vector2 pos,
                         Vector2 size) {
-    auto* image = UiObject(name, parent, anchor, pos, size)->AddComponent<engine::Image>();
-    image->color = color;
-    return image;
+    return ui_factory::AddImage(UiObject(name, parent, anchor, pos, size), color);
 }
 
 // A plain button with its caption in the child "Label".
 engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label, Vector2 anchor,
                           Vector2 pos, Vector2 size, std::function<void()> onClick, int fontSize = 18) {
-    GameObject* obj = AddImage(name, parent, kButtonColor, anchor, pos, size)->gameObject();
-    auto* button = obj->AddComponent<engine::Button>();
-    button->onClick = std::move(onClick);
-    GameObject* caption = GameObject::Create("Label", obj);
-    caption->AddComponent<engine::RectTransform>()->Stretch();
-    auto* text = caption->AddComponent<engine::Text>();
-    text->text = label;
-    text->fontSize = fontSize;
+    GameObject* obj = UiObject(name, parent, anchor, pos, size);
+    engine::Button* button = ui_factory::AddButton(obj, kButtonColor, std::move(onClick), false);
+    ui_factory::AddCaption(obj, "Label", label, fontSize, Color::White());
     return button;
 }
 
@@ -89,12 +76,7 @@ GameObject* BuildStageCreator(GameObject* devUI) {
     GameObject* fieldObj = AddImage("PlaceLevelInput", root, {1, 1, 1, 0.9f}, kTopLeft, {108, RowY(2)}, {82, kRow})
                                ->gameObject();
     auto* field = fieldObj->AddComponent<engine::InputField>();
-    GameObject* fieldTextObj = GameObject::Create("Text", fieldObj);
-    fieldTextObj->AddComponent<engine::RectTransform>()->Stretch();
-    auto* fieldText = fieldTextObj->AddComponent<engine::Text>();
-    fieldText->fontSize = 20;
-    fieldText->color = Color::Black();
-    field->textComponent = fieldText;
+    field->textComponent = ui_factory::AddText(ui_factory::Stretched("Text", fieldObj), "", 20, Color::Black());
     field->onEndEdit = [creator](const std::string& text) { creator->ChangePlaceLevel(text); };
     creator->placeLevelInput = field;
 

@@ -1,7 +1,5 @@
 #include "devtools/stage_creator.h"
 
-#include <climits>
-
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"

@@ -17,6 +17,7 @@
 #include "placement/place_pannel.h"
 #include "placement/placeable_unit_content.h"
 #include "placement/unit_roster_list.h"
+#include "ui/ui_factory.h"
 #include "ui/unit_info_popup_view.h"
 
 namespace {
@@ -38,30 +39,20 @@ constexpr float kSavedTextSeconds = 1.5f;
 
 // An element placed by its lower-left corner inside its parent's rectangle.
 GameObject* Element(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size) {
-    GameObject* obj = GameObject::Create(name, parent);
-    obj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, lowerLeft, size);
-    return obj;
+    return ui_factory::UiObject(name, parent, {0, 0}, lowerLeft, size);
 }
 
-GameObject* Stretched(const char* name, GameObject* parent, float inset = 0) {
-    GameObject* obj = GameObject::Create(name, parent);
-    obj->AddComponent<engine::RectTransform>()->Stretch(inset, inset, inset, inset);
-    return obj;
-}
+using ui_factory::Stretched;
 
 engine::Image* AddImage(GameObject* obj, Color color, bool takesPointer) {
-    auto* image = obj->AddComponent<engine::Image>();
-    image->color = color;
+    auto* image = ui_factory::AddImage(obj, color);
     image->raycastTarget = takesPointer;
     return image;
 }
 
 engine::Text* AddText(GameObject* obj, std::string text, int fontSize, Color color,
                       TextAnchor alignment = TextAnchor::MiddleCenter) {
-    auto* t = obj->AddComponent<engine::Text>();
-    t->text = std::move(text);
-    t->fontSize = fontSize;
-    t->color = color;
+    auto* t = ui_factory::AddText(obj, std::move(text), fontSize, color);
     t->alignment = alignment;
     return t;
 }
@@ -74,11 +65,8 @@ engine::Text* TextElement(const char* name, GameObject* parent, Vector2 lowerLef
 engine::Button* MakeButton(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size, std::string label,
                            int fontSize, Color color, std::function<void()> onClick) {
     GameObject* obj = Element(name, parent, lowerLeft, size);
-    AddImage(obj, color, true);
-    auto* button = obj->AddComponent<engine::Button>();
-    button->onClick = std::move(onClick);
-    obj->AddComponent<ButtonSound>();
-    AddText(Stretched("Label", obj, 2), std::move(label), fontSize, kInk);
+    engine::Button* button = ui_factory::AddButton(obj, color, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Label", std::move(label), fontSize, kInk, 2);
     return button;
 }
 
@@ -198,8 +186,7 @@ UnitInfoPopupView* BuildUnitInfoPopup(GameObject* mainUI) {
     AddImage(rootView, kShadeColor, true);
     view->rootView = rootView;
 
-    GameObject* panel = GameObject::Create("Panel", rootView);
-    panel->AddComponent<engine::RectTransform>()->Anchor({0.5f, 0.5f}, {0, 0}, {960, 640});
+    GameObject* panel = ui_factory::UiObject("Panel", rootView, {0.5f, 0.5f}, {0, 0}, {960, 640});
     AddImage(panel, kPopupColor, true);
 
     GameObject* icon = Element("Icon", panel, {24, 496}, {120, 120});

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_system.h"
 #include "battle/battle_view.h"
 #include "data/stat_tree_data.h"
 #include "engine/game_object.h"
@@ -24,6 +23,7 @@
 #include "ui/rate_popup_view.h"
 #include "ui/simple_popup_view.h"
 #include "ui/tutorial_view.h"
+#include "ui/ui_factory.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -49,25 +49,9 @@ GameObject* Box(const std::string& name, GameObject* parent, float cx, float cy,
     return obj;
 }
 
-GameObject* Stretched(const std::string& name, GameObject* parent) {
-    GameObject* obj = GameObject::Create(name, parent);
-    obj->AddComponent<engine::RectTransform>()->Stretch();
-    return obj;
-}
-
-engine::Image* AddImage(GameObject* obj, Color color) {
-    auto* image = obj->AddComponent<engine::Image>();
-    image->color = color;
-    return image;
-}
-
-engine::Text* AddText(GameObject* obj, const std::string& text, int fontSize, Color color = Color::White()) {
-    auto* t = obj->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->color = color;
-    return t;
-}
+using ui_factory::AddImage;
+using ui_factory::AddText;
+using ui_factory::Stretched;
 
 engine::Text* TextBox(const std::string& name, GameObject* parent, const std::string& text, float cx, float cy, float w,
                       float h, int fontSize) {
@@ -79,11 +63,8 @@ engine::Button* ButtonBox(const std::string& name, GameObject* parent, const std
                           float w, float h, std::function<void()> onClick, Color color = kButton,
                           Color textColor = Color::White(), int fontSize = 30) {
     GameObject* obj = Box(name, parent, cx, cy, w, h);
-    AddImage(obj, color);
-    auto* button = obj->AddComponent<engine::Button>();
-    button->onClick = std::move(onClick);
-    obj->AddComponent<ButtonSound>();
-    AddText(Stretched("Text", obj), label, fontSize, textColor);
+    engine::Button* button = ui_factory::AddButton(obj, color, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Text", label, fontSize, textColor);
     return button;
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+// The pieces every screen's builder is made of: an element laid out in its parent's rectangle,
+// its image and text, and a button with its caption. Builders keep their own sizes, colours and
+// names; these only save them writing the same components out again.
+#include <functional>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Image;
+class Text;
+}  // namespace engine
+
+namespace ui_factory {
+
+// A new element whose anchors and pivot sit at `anchor` of the parent's rectangle.
+engine::GameObject* UiObject(std::string name, engine::GameObject* parent, engine::Vector2 anchor,
+                             engine::Vector2 pos, engine::Vector2 size);
+// A new element over the parent's whole rectangle, `inset` in from every edge.
+engine::GameObject* Stretched(std::string name, engine::GameObject* parent, float inset = 0);
+
+engine::Image* AddImage(engine::GameObject* obj, engine::Color color);
+engine::Text* AddText(engine::GameObject* obj, std::string text, int fontSize,
+                      engine::Color color = engine::Color::White());
+
+// Makes obj a button: an image of `color`, the button with its action and, with `clickSound`,
+// the ButtonSound that plays the click before that action.
+engine::Button* AddButton(engine::GameObject* obj, engine::Color color, std::function<void()> onClick,
+                          bool clickSound);
+// The caption of a button: a child `childName` stretched over it, `inset` in from its edges.
+engine::Text* AddCaption(engine::GameObject* button, std::string childName, std::string text, int fontSize,
+                         engine::Color color, float inset = 0);
+
+}  // namespace ui_factory
