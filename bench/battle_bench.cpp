@@ -124,13 +124,9 @@ void TargetSearch(benchmark::State& state, bool indexed) {
                     u->FindTargets();
                     continue;
                 }
-                float reach = static_cast<float>(u->unitData.range) * BaseUnit::targetingRangeRatio;
-                reach = reach + BaseUnit::targetingRangeOffset;
-                float half = u->unitData.attackType == UnitDistanceType::Distance
-                                 ? 0.25f
-                                 : static_cast<float>(u->unitData.area) * 0.5f * 0.5f;
                 out.clear();
-                (u->isAlly ? enemies : allies).Query(u->curPosition.x, u->curPosition.y, half, reach, u->isAlly, out);
+                (u->isAlly ? enemies : allies)
+                    .Query(u->curPosition.x, u->curPosition.y, u->TargetHalfHeight(), u->TargetReach(), u->isAlly, out);
                 benchmark::DoNotOptimize(out.data());
             }
     }

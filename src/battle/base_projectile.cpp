@@ -7,6 +7,7 @@
 #include "battle/base_unit.h"
 #include "battle/battle_trace.h"
 #include "battle/battle_view.h"
+#include "battle/target_search_index.h"
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/sprite_renderer.h"
@@ -77,19 +78,8 @@ bool BaseProjectile::CollectTargets(float halfHeight, float depth) {
     const float x0 = curPosition.x;
     const float y0 = ownerPos.y;  // the thrower's height at the throw
     curTargetList.clear();
-    if (targetAllList && targetAllListTrans) {
-        const auto& nodes = *targetAllListTrans;
-        const auto& units = *targetAllList;
-        const size_t n = std::min(nodes.size(), units.size());
-        for (size_t i = 0; i < n; ++i) {
-            engine::Vector3 p = nodes[i]->position();
-            float dy = p.y - y0;
-            float dx = p.x - x0;
-            if (dy < -halfHeight || dy > halfHeight) continue;
-            bool ahead = isAlly ? (0 < dx && dx <= depth) : (-depth <= dx && dx < 0);
-            if (ahead) curTargetList.push_back(units[i]);
-        }
-    }
+    if (targetAllList && targetAllListTrans)
+        TargetSearchIndex::Scan(*targetAllList, *targetAllListTrans, x0, y0, halfHeight, depth, isAlly, curTargetList);
     if (owner && owner->unitData.unitType == UnitType::Supporter) {
         auto it = std::find(curTargetList.begin(), curTargetList.end(), owner);
         if (it != curTargetList.end()) curTargetList.erase(it);

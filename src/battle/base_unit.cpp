@@ -9,6 +9,7 @@
 #include "battle/battle_trace.h"
 #include "battle/battle_view.h"
 #include "battle/camera_mover.h"
+#include "battle/target_search_index.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -33,6 +34,16 @@ void RemoveFirst(std::vector<engine::GameObject*>& list, const engine::GameObjec
     if (it != list.end()) list.erase(it);
 }
 
+// One step of an effect timer, which compares before it adds: true once the effect has run out
+// (the step then adds nothing).
+bool TimerRunsOut(float duration, float& elapsed) {
+    if (duration > elapsed) {
+        elapsed += engine::Time::fixedDeltaTime();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void BaseUnit::Awake() {
@@ -48,15 +59,19 @@ void BaseUnit::RemapReferences(const engine::CloneMap& map) {
 
 // ---- stats ----
 
-int BaseUnit::ComputeDamage() const {
-    float b = static_cast<float>(unitData.power) * powerCostBonus;
-    b = b + powerBase;
+float BaseUnit::CostAndGradeScaled(float b) const {
     float bonus = b * 0.1f;
     bonus = bonus * static_cast<float>(unitData.cost);
     float c = b + bonus;
     float grade = c * static_cast<float>(static_cast<int32_t>(unitData.grade));
     grade = grade * gradeBonusRatio;
-    float g = c + grade;
+    return c + grade;
+}
+
+int BaseUnit::ComputeDamage() const {
+    float b = static_cast<float>(unitData.power) * powerCostBonus;
+    b = b + powerBase;
+    float g = CostAndGradeScaled(b);
     float scaled = wbPower * g;
     return static_cast<int>(scaled);
 }
@@ -108,12 +123,7 @@ void BaseUnit::InitUnit(bool isAllyUnit) {
 
     float b = static_cast<float>(unitData.vitality) * vitalityCostBonus;
     b = b + vitalityBase;
-    float bonus = b * 0.1f;
-    bonus = bonus * static_cast<float>(unitData.cost);
-    float c = b + bonus;
-    float grade = c * static_cast<float>(static_cast<int32_t>(unitData.grade));
-    grade = grade * gradeBonusRatio;
-    float g = c + grade;
+    float g = CostAndGradeScaled(b);
     if (unitData.scaleType == UnitScaleType::Middle) g = g * 1.4f;
     else if (unitData.scaleType == UnitScaleType::Big) g = g * 1.8f;
     maxHp = static_cast<int>(g);
@@ -270,14 +280,11 @@ void BaseUnit::AttackState() {
 
 void BaseUnit::StunState() {
     if (CheckWhetherTheStateNeedsToBeInitialized()) PlayAnimation(idleAniName);
-    if (stunTime > curStunElapsedTime) {
-        curStunElapsedTime += engine::Time::fixedDeltaTime();
-    } else {
-        stunTime = 0;
-        curStunElapsedTime = 0;
-        isStuned = false;
-        TraceEffectEnd("stun");
-    }
+    if (!TimerRunsOut(stunTime, curStunElapsedTime)) return;
+    stunTime = 0;
+    curStunElapsedTime = 0;
+    isStuned = false;
+    TraceEffectEnd("stun");
 }
 
 void BaseUnit::DieState() {
@@ -320,16 +327,22 @@ void BaseUnit::DieState() {
     if (SoundSystem* sound = SoundSystem::Inst()) sound->PlayDieSound(kBlowSoundVolume);
 }
 
+float BaseUnit::TargetReach() const {
+    float reach = static_cast<float>(unitData.range) * targetingRangeRatio;
+    return reach + targetingRangeOffset;
+}
+
+float BaseUnit::TargetHalfHeight() const {
+    if (unitData.attackType == UnitDistanceType::Distance) return 0.25f;
+    float halfHeight = static_cast<float>(unitData.area) * 0.5f;
+    return halfHeight * 0.5f;
+}
+
 bool BaseUnit::FindTargets() {
     const float x0 = curPosition.x;
     const float y0 = curPosition.y;
-    float reach = static_cast<float>(unitData.range) * targetingRangeRatio;
-    reach = reach + targetingRangeOffset;
-    float halfHeight = 0.25f;
-    if (unitData.attackType != UnitDistanceType::Distance) {
-        halfHeight = static_cast<float>(unitData.area) * 0.5f;
-        halfHeight = halfHeight * 0.5f;
-    }
+    const float reach = TargetReach();
+    const float halfHeight = TargetHalfHeight();
 
     curTargetList.clear();
     // The controller may answer from its index of a side that cannot move during this pass; the
@@ -337,19 +350,8 @@ bool BaseUnit::FindTargets() {
     BattleView* battleView = BattleView::Inst();
     bool answered = battleView && targetAllList &&
                     battleView->FindInBox(targetAllList, x0, y0, halfHeight, reach, isAlly, curTargetList);
-    if (!answered && targetAllList && targetAllListTrans) {
-        const auto& nodes = *targetAllListTrans;
-        const auto& units = *targetAllList;
-        const size_t n = std::min(nodes.size(), units.size());
-        for (size_t i = 0; i < n; ++i) {
-            engine::Vector3 p = nodes[i]->position();
-            float dy = p.y - y0;
-            float dx = p.x - x0;
-            if (dy < -halfHeight || dy > halfHeight) continue;
-            bool inFront = isAlly ? (0 < dx && dx <= reach) : (-reach <= dx && dx < 0);
-            if (inFront) curTargetList.push_back(units[i]);
-        }
-    }
+    if (!answered && targetAllList && targetAllListTrans)
+        TargetSearchIndex::Scan(*targetAllList, *targetAllListTrans, x0, y0, halfHeight, reach, isAlly, curTargetList);
     if (unitData.unitType == UnitType::Supporter) RemoveFirst(curTargetList, this);
     return !curTargetList.empty();
 }
@@ -506,28 +508,22 @@ void BaseUnit::PushBackEffect() {
 }
 
 void BaseUnit::SlowEffect() {
-    if (slowTime > curSlowElapsedTime) {
-        curSlowElapsedTime += engine::Time::fixedDeltaTime();
-    } else {
-        curSlowElapsedTime = 0;
-        slowPower = 1;
-        slowTime = 0;
-        isSlowed = false;
-        TraceEffectEnd("slow");
-    }
+    if (!TimerRunsOut(slowTime, curSlowElapsedTime)) return;
+    curSlowElapsedTime = 0;
+    slowPower = 1;
+    slowTime = 0;
+    isSlowed = false;
+    TraceEffectEnd("slow");
 }
 
 void BaseUnit::WeaponBreakEffect() {
-    if (wbTime > curWBElapsedTime) {
-        curWBElapsedTime += engine::Time::fixedDeltaTime();
-    } else {
-        curWBElapsedTime = 0;
-        isWeaponBreak = false;
-        wbPower = 1;
-        wbTime = 0;
-        isDirtyDamage = true;
-        TraceEffectEnd("weaponBreak");
-    }
+    if (!TimerRunsOut(wbTime, curWBElapsedTime)) return;
+    curWBElapsedTime = 0;
+    isWeaponBreak = false;
+    wbPower = 1;
+    wbTime = 0;
+    isDirtyDamage = true;
+    TraceEffectEnd("weaponBreak");
 }
 
 // ---- helpers ----

@@ -117,6 +117,9 @@ public:
     void StunState();
     void DieState();
     bool FindTargets();
+    // The target box of FindTargets: how far ahead it reaches and its half height.
+    float TargetReach() const;
+    float TargetHalfHeight() const;
     int SortNearestTarget(const BaseUnit* a, const BaseUnit* b) const;
 
     // Blows and effects.
@@ -133,6 +136,8 @@ public:
     std::string TraceRef() const;
 
 private:
+    // b raised by the cost and then by the grade, as damage and hit points both are.
+    float CostAndGradeScaled(float b) const;
     // Damage formula with the current wbPower.
     int ComputeDamage() const;
     void PlayAnimation(const char* stateName);

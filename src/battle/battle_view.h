@@ -50,6 +50,9 @@ public:
     void ButtonPuase();
     void ButtonContinue();
     void OnGameEnd(bool win);
+    // The player's area gained a column on the right: every saved unit of every deck moves one
+    // cell (0.5) right with it.
+    static void ShiftAllDecks();
 
     // The units' target search over `list` (allyList or enemyList), answered from an index while
     // that side cannot change: during this controller's pass over the other side. The result is
@@ -71,8 +74,6 @@ private:
 
     // Whether a stat-tree row is unlocked and still has no choice.
     bool HasUnchosenStatRow() const;
-    // The stage rewards widen the player's area by a column: every saved unit moves one cell right.
-    void ShiftAllDecks();
 
     Walking walking_ = Walking::None;
     uint64_t passSerial_ = 0;

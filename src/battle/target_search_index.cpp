@@ -11,6 +11,16 @@ bool OnRows(float v, float limit) { return std::isfinite(v) && v >= -limit && v 
 
 }  // namespace
 
+void TargetSearchIndex::Scan(const std::vector<BaseUnit*>& units, const std::vector<engine::GameObject*>& nodes,
+                             float x0, float y0, float halfHeight, float reach, bool allySearcher,
+                             std::vector<BaseUnit*>& out) {
+    const size_t n = std::min(nodes.size(), units.size());
+    for (size_t i = 0; i < n; ++i) {
+        engine::Vector3 p = nodes[i]->position();
+        if (InBox(p.x, p.y, x0, y0, halfHeight, reach, allySearcher)) out.push_back(units[i]);
+    }
+}
+
 void TargetSearchIndex::Clear() {
     units_ = nullptr;
     rows_.clear();

@@ -28,6 +28,11 @@ public:
     // the index handles (coordinates far off the field), so the caller scans instead.
     bool Query(float x0, float y0, float halfHeight, float reach, bool allySearcher, std::vector<BaseUnit*>& out) const;
 
+    // The linear scan the index stands in for: unit i of `units` for every node i whose position
+    // passes InBox, in index order, appended to `out`.
+    static void Scan(const std::vector<BaseUnit*>& units, const std::vector<engine::GameObject*>& nodes, float x0,
+                     float y0, float halfHeight, float reach, bool allySearcher, std::vector<BaseUnit*>& out);
+
     // The same test as the linear scan, on one position.
     static bool InBox(float px, float py, float x0, float y0, float halfHeight, float reach, bool allySearcher) {
         float dy = py - y0;

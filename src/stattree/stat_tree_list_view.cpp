@@ -23,12 +23,6 @@ void Paint(std::vector<engine::Image*>& images, const engine::Color& color) {
         if (image) image->color = color;
 }
 
-// A wider area grows to the right: every saved unit moves one cell with it.
-void ShiftAllDecksRight(UserBattleDataBase& record) {
-    for (auto& deck : record.placeList)
-        for (UserBattleDataBase::UnitPlaceData& unit : deck) unit.position.x += 0.5f;
-}
-
 void ReopenBattleView() {
     if (BattleView* battle = BattleView::Inst()) battle->OpenView();
 }
@@ -94,7 +88,7 @@ void StatTreeListView::ButtonClickStat(int32_t num) {
 
     switch (statTreeData.bonusStatDatas[static_cast<size_t>(num - 1)].statType) {
         case StatTreeDataType::placeSpace:
-            ShiftAllDecksRight(record);
+            BattleView::ShiftAllDecks();
             ReopenBattleView();
             break;
         case StatTreeDataType::provisionsMax:
