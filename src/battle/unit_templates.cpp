@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <set>
+#include <utility>
 
 #include "battle/base_explosion.h"
 #include "battle/base_projectile.h"
@@ -29,11 +30,7 @@ public:
 
     template <class F>
     void Member(const json& obj, const char* key, F&& read) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        ctx_.Push(std::string(key));
-        read(*it);
-        ctx_.Pop();
+        ctx_.Member(obj, key, std::forward<F>(read));
     }
 
     void Int(const json& obj, const char* key, int& out, int min) {
