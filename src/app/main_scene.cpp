@@ -28,6 +28,7 @@
 #include "placement/placement_ui_builder.h"
 #include "ui/escape_popup_view.h"
 #include "ui/toggle_button_system.h"
+#include "ui/ui_factory.h"
 #include "ui/views_ui_builder.h"
 #include "ui/escape_system.h"
 #include "ui/simple_popup_view.h"
@@ -69,51 +70,29 @@ const Color kPanelColor{0.1f, 0.12f, 0.16f, 0.85f};
 const Color kButtonColor{0.25f, 0.32f, 0.45f, 1};
 const Color kPlayColor{0.2f, 0.55f, 0.3f, 1};
 
-GameObject* UiObject(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size) {
-    GameObject* obj = GameObject::Create(name, parent);
-    obj->AddComponent<engine::RectTransform>()->Anchor(anchor, pos, size);
-    return obj;
-}
+using ui_factory::UiObject;
 
 engine::Text* AddText(const std::string& name, GameObject* parent, const std::string& text, Vector2 anchor, Vector2 pos,
                       Vector2 size, int fontSize = 28) {
-    GameObject* obj = UiObject(name, parent, anchor, pos, size);
-    auto* t = obj->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    return t;
+    return ui_factory::AddText(UiObject(name, parent, anchor, pos, size), text, fontSize);
 }
 
 engine::Image* AddImage(const std::string& name, GameObject* parent, Color color, Vector2 anchor, Vector2 pos,
                         Vector2 size) {
-    GameObject* obj = UiObject(name, parent, anchor, pos, size);
-    auto* image = obj->AddComponent<engine::Image>();
-    image->color = color;
-    return image;
+    return ui_factory::AddImage(UiObject(name, parent, anchor, pos, size), color);
 }
 
 // A plain button with a caption; its click sound comes from ButtonSound.
 engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label, Vector2 anchor,
                           Vector2 pos, Vector2 size, std::function<void()> onClick, Color color = kButtonColor) {
-    engine::Image* image = AddImage(name, parent, color, anchor, pos, size);
-    GameObject* obj = image->gameObject();
-    auto* button = obj->AddComponent<engine::Button>();
-    button->onClick = std::move(onClick);
-    obj->AddComponent<ButtonSound>();
-    auto* caption = GameObject::Create("Label", obj);
-    caption->AddComponent<engine::RectTransform>()->Stretch();
-    auto* text = caption->AddComponent<engine::Text>();
-    text->text = label;
-    text->fontSize = 30;
+    GameObject* obj = UiObject(name, parent, anchor, pos, size);
+    engine::Button* button = ui_factory::AddButton(obj, color, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Label", label, 30, Color::White());
     return button;
 }
 
 // A view object that stays active with everything it shows under its child "RootView".
-GameObject* ViewRoot(GameObject* view) {
-    GameObject* root = GameObject::Create("RootView", view);
-    root->AddComponent<engine::RectTransform>()->Stretch();
-    return root;
-}
+GameObject* ViewRoot(GameObject* view) { return ui_factory::Stretched("RootView", view); }
 
 struct MainScene {
     GameObject* camera = nullptr;
