@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/base_unit.h"
+#include "battle/unit_templates.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -59,16 +60,9 @@ void PlacePannelCanvas::CreateObj() {
         return;
     }
     BaseUnit* unitTemplate = unitObjList[static_cast<size_t>(curPlaceUnitObjNumber)];
-    engine::Vector2 box;
-    bool checkOverlap = true;
-    switch (unitTemplate->unitData.scaleType) {
-        case UnitScaleType::Small: box = {0.4f, 0.4f}; break;
-        case UnitScaleType::Middle: box = {0.9f, 0.4f}; break;
-        case UnitScaleType::Big: box = {1.4f, 0.4f}; break;
-        case UnitScaleType::Giant: box = {1.4f, 0.9f}; break;
-        default: checkOverlap = false; break;
-    }
-    if (checkOverlap && engine::Physics2D::OverlapBox({targetX, targetY}, box)) return;
+    // The placement table's boxes; a scale type outside it is not tested for overlap here.
+    UnitScaleType scale = unitTemplate->unitData.scaleType;
+    if (IsDefined(scale) && engine::Physics2D::OverlapBox({targetX, targetY}, UnitBoxSize(scale))) return;
 
     testUnitCount += 1;
     if (countText) countText->text = std::to_string(testUnitCount);

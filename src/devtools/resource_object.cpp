@@ -86,11 +86,7 @@ public:
 private:
     template <class F>
     void Member(const json& obj, const char* key, F&& read) {
-        auto it = obj.find(key);
-        if (it == obj.end()) return;
-        ctx_.Push(std::string(key));
-        read(*it);
-        ctx_.Pop();
+        ctx_.Member(obj, key, std::forward<F>(read));
     }
 
     void CheckKey(const std::string& key) {
