@@ -63,4 +63,13 @@ bool SaveSurfacePng(SDL_Surface* surface, const std::string& givenPath, std::str
     return true;
 }
 
+bool SaveRenderedPng(SDL_Renderer* renderer, const SDL_Rect& px, const std::string& path, std::string* error) {
+    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = part && SDL_RenderReadPixels(renderer, &px, SDL_PIXELFORMAT_ARGB8888, part->pixels, part->pitch) == 0;
+    if (ok) ok = SaveSurfacePng(part, path, error);
+    else if (error) *error = std::string("cannot read the screen pixels: ") + SDL_GetError();
+    if (part) SDL_FreeSurface(part);
+    return ok;
+}
+
 }  // namespace engine

@@ -15,4 +15,8 @@ bool CapturePixels(const Rect& screenRect, SDL_Rect* out, std::string* error);
 // Writes a surface as PNG, creating missing folders. False with a reason.
 bool SaveSurfacePng(SDL_Surface* surface, const std::string& path, std::string* error);
 
+// Reads the pixels of `px` from what the renderer has drawn into its current target and writes
+// them as PNG. False with a reason.
+bool SaveRenderedPng(SDL_Renderer* renderer, const SDL_Rect& px, const std::string& path, std::string* error);
+
 }  // namespace engine

@@ -26,23 +26,10 @@ bool RenderOffscreenPng(const Rect& screenRect, const std::string& path, std::st
         ScenePainter painter(renderer);
         if (painter.Init(error)) {
             painter.Paint();
-            SDL_RenderPresent(renderer);
-            ok = true;
+            ok = SaveRenderedPng(renderer, px, path, error);
         }
     }
     SDL_DestroyRenderer(renderer);
-    if (ok) {
-        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!part) {
-            if (error) *error = std::string("cannot make the capture image: ") + SDL_GetError();
-            ok = false;
-        } else {
-            SDL_SetSurfaceBlendMode(screen, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(screen, &px, part, nullptr);
-            ok = SaveSurfacePng(part, path, error);
-            SDL_FreeSurface(part);
-        }
-    }
     SDL_FreeSurface(screen);
     return ok;
 }

@@ -139,11 +139,9 @@ void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& b
     float luminance = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     Color ink = luminance > 0.6f ? Color{0.08f, 0.08f, 0.08f, c.a} : Color{1, 1, 1, c.a};
     int size = static_cast<int>(std::min(box.h * 0.6f, 40.0f));
-    if (TTF_Font* f = font_.AtSize(size)) {
-        int tw = 0, th = 0;
-        if (TTF_SizeUTF8(f, label.c_str(), &tw, &th) == 0 && tw > box.w * 0.9f && tw > 0)
-            size = static_cast<int>(static_cast<float>(size) * box.w * 0.9f / static_cast<float>(tw));
-    }
+    if (size < 6) return;  // a label only ever shrinks to fit
+    if (int tw = texts_.Width(label, size); tw > box.w * 0.9f && tw > 0)
+        size = static_cast<int>(static_cast<float>(size) * box.w * 0.9f / static_cast<float>(tw));
     if (size < 6) return;
     DrawText(label, size, ink, TextAnchor::MiddleCenter, box, false);
 }
@@ -222,9 +220,7 @@ void ScenePainter::DrawText(const std::string& text, int fontSize, Color color, 
     if (v == 2) dst.y += box.h - dh;
     if (placed) *placed = dst;
     // Lines are taller than the font size; a box one font size high still shows its line whole.
-    float pad = 0;
-    if (TTF_Font* f = font_.AtSize(px))
-        pad = std::max(0.0f, (static_cast<float>(TTF_FontLineSkip(f)) / density_ - static_cast<float>(fontSize)) * 0.5f);
+    float pad = std::max(0.0f, (static_cast<float>(e->lineSkip) / density_ - static_cast<float>(fontSize)) * 0.5f);
     SDL_FRect clip{box.x, box.y - pad, box.w, box.h + 2 * pad};
     SDL_FRect shown;
     if (!Intersect(dst, clip, &shown)) return;

@@ -1,6 +1,7 @@
 #include "engine/render/text_cache.h"
 
 #include <algorithm>
+#include <charconv>
 #include <vector>
 
 #include "engine/log.h"
@@ -13,36 +14,71 @@ TextCache::~TextCache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
+namespace {
+void AppendInt(std::string& s, int v) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    s.append(buf, r.ptr);
+}
+
+// Keys are the text, a NUL, then the pixel size and what else tells entries apart.
+void StartKey(std::string& key, const std::string& text, int pixelSize) {
+    key.assign(text);
+    key += '\0';
+    AppendInt(key, pixelSize);
+}
+}  // namespace
+
+TextCache::Entry& TextCache::Slot(bool* fresh) {
+    auto it = entries_.find(key_);
+    *fresh = it == entries_.end();
+    if (*fresh) it = entries_.emplace(key_, Entry{}).first;
+    it->second.lastUsed = frame_;
+    return it->second;
+}
+
 const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align) {
     if (text.empty()) return nullptr;
-    std::string key = text;
-    key += '\0';
-    key += std::to_string(pixelSize) + ',' + std::to_string(wrapWidth) + ',' + std::to_string(static_cast<int>(align));
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
-    }
-    Entry e;
-    e.lastUsed = frame_;
-    if (TTF_Font* font = font_->AtSize(pixelSize)) {
-        TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
-                                      : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                  : TTF_WRAPPED_ALIGN_CENTER);
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(0, wrapWidth)));
-        renders_++;
-        if (s) {
-            e.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            e.width = s->w;
-            e.height = s->h;
-            SDL_FreeSurface(s);
-            if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    StartKey(key_, text, pixelSize);
+    key_ += ',';
+    AppendInt(key_, wrapWidth);
+    key_ += ',';
+    AppendInt(key_, static_cast<int>(align));
+    bool fresh = false;
+    Entry& e = Slot(&fresh);
+    if (fresh) {
+        if (TTF_Font* font = font_->AtSize(pixelSize)) {
+            TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
+                                          : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                      : TTF_WRAPPED_ALIGN_CENTER);
+            SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                            static_cast<Uint32>(std::max(0, wrapWidth)));
+            renders_++;
+            if (s) {
+                e.texture = SDL_CreateTextureFromSurface(renderer_, s);
+                e.width = s->w;
+                e.height = s->h;
+                SDL_FreeSurface(s);
+                if (e.texture) SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+            }
+            if (!e.texture) Log::Info("text \"{}\" could not be drawn: {}", text, SDL_GetError());
+            e.lineSkip = TTF_FontLineSkip(font);
         }
-        if (!e.texture) Log::Info("text \"{}\" could not be drawn: {}", text, SDL_GetError());
     }
-    auto [pos, inserted] = entries_.emplace(std::move(key), e);
-    return pos->second.texture ? &pos->second : nullptr;
+    return e.texture ? &e : nullptr;
+}
+
+int TextCache::Width(const std::string& text, int pixelSize) {
+    if (text.empty()) return 0;
+    StartKey(key_, text, pixelSize);
+    key_ += ",w";  // no texture key ends in a letter
+    bool fresh = false;
+    Entry& e = Slot(&fresh);
+    if (fresh) {
+        TTF_Font* font = font_->AtSize(pixelSize);
+        if (!font || TTF_SizeUTF8(font, text.c_str(), &e.width, &e.height) != 0) e.width = e.height = 0;
+    }
+    return e.width;
 }
 
 void TextCache::EndFrame() {

@@ -19,6 +19,7 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;  // white on transparent
         int width = 0, height = 0;       // pixels
+        int lineSkip = 0;                // the font's line spacing at this size, pixels
         int64_t lastUsed = 0;
     };
 
@@ -30,6 +31,9 @@ public:
     // The texture of `text` at a pixel size, wrapped at wrapWidth pixels (0: only at line breaks),
     // lines aligned within the block. Null for empty text or when rasterising fails.
     const Entry* Get(const std::string& text, int pixelSize, int wrapWidth, TextAlign align);
+    // The width in pixels of `text` as one line at a pixel size (0 when it cannot be measured),
+    // measured once and kept like a texture.
+    int Width(const std::string& text, int pixelSize);
     // Ends a painted frame: drops what has not been drawn for keepFrames frames.
     void EndFrame();
 
@@ -40,11 +44,15 @@ public:
     static constexpr size_t maxEntries = 4096;
 
 private:
+    // The entry of key_, made empty (`fresh`) when missing; marked used this frame.
+    Entry& Slot(bool* fresh);
+
     SDL_Renderer* renderer_;
     UiFont* font_;
     std::unordered_map<std::string, Entry> entries_;
     int64_t frame_ = 0;
     int64_t renders_ = 0;
+    std::string key_;  // built in place for every lookup, so a hit allocates nothing
 };
 
 }  // namespace engine

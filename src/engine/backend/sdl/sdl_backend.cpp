@@ -238,14 +238,9 @@ bool SdlBackend::CapturePng(const Rect& screenRect, const std::string& path, std
     SDL_SetRenderTarget(renderer_, captureTarget_);
     painter_->SetPixelDensity(1);
     painter_->Paint();
-    SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, px.w, px.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = part && SDL_RenderReadPixels(renderer_, &px, SDL_PIXELFORMAT_ARGB8888, part->pixels, part->pitch) == 0;
-    std::string why = ok ? "" : SDL_GetError();
+    bool ok = SaveRenderedPng(renderer_, px, path, error);
     SDL_SetRenderTarget(renderer_, nullptr);
     painter_->SetPixelDensity(density);
-    if (ok) ok = SaveSurfacePng(part, path, error);
-    else if (error) *error = "cannot read the screen pixels: " + why;
-    if (part) SDL_FreeSurface(part);
     return ok;
 }
 
