@@ -22,13 +22,6 @@ namespace {
 
 bool PlacingAlly() { return PlacePannel::placingAllyQuery ? PlacePannel::placingAllyQuery() : true; }
 
-bool InputFieldFocused() {
-    engine::GameObject* sel = engine::EventSystem::currentSelectedGameObject();
-    if (!sel) return false;
-    auto* field = sel->GetComponent<engine::InputField>();
-    return field && field->isFocused();
-}
-
 void Message(const std::string& text) {
     if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(text);
 }
@@ -62,7 +55,7 @@ void PlacePannel::Update() {
     if (!mainCamera) mainCamera = RootSystem::Inst() ? RootSystem::Inst()->mainCamera : engine::Camera::main();
 
     // 1. Touches on the user interface never edit the field, and they re-arm it.
-    if (engine::EventSystem::IsPointerOverGameObject() || InputFieldFocused()) {
+    if (engine::EventSystem::IsPointerOverGameObject() || engine::EventSystem::FocusedInputField()) {
         allowTouch = true;
         return;
     }

@@ -148,9 +148,8 @@ void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& b
 
 void ScenePainter::PaintUi() {
     // The text of the field being typed into gets a caret.
-    const Text* typing = nullptr;
-    if (GameObject* sel = EventSystem::currentSelectedGameObject())
-        if (auto* field = sel->GetComponent<InputField>(); field && field->isFocused()) typing = field->textComponent;
+    const InputField* focused = EventSystem::FocusedInputField();
+    const Text* typing = focused ? focused->textComponent : nullptr;
     for (Graphic* g : EventSystem::DrawOrder()) {
         auto* rt = g->gameObject()->GetComponent<RectTransform>();
         if (!rt) continue;

@@ -4,6 +4,7 @@
 
 #include "engine/input.h"
 #include "engine/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -72,6 +73,12 @@ GameObject* EventSystem::currentSelectedGameObject() {
 void EventSystem::SetSelectedGameObject(GameObject* obj) {
     selected_ = obj;
     selectedId_ = obj ? obj->id() : 0;
+}
+
+InputField* EventSystem::FocusedInputField() {
+    GameObject* sel = currentSelectedGameObject();
+    auto* field = sel ? sel->GetComponent<InputField>() : nullptr;
+    return field && field->isFocused() ? field : nullptr;
 }
 
 void EventSystem::Reset() {

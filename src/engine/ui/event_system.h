@@ -5,6 +5,7 @@
 namespace engine {
 
 class Graphic;
+class InputField;
 
 // Routes the primary pointer to the user interface. Runs once per frame before the Update pass.
 class EventSystem {
@@ -14,6 +15,8 @@ public:
     static bool IsPointerOverGameObject();
     static GameObject* currentSelectedGameObject();
     static void SetSelectedGameObject(GameObject* obj);
+    // The text field that holds the input focus, or null.
+    static InputField* FocusedInputField();
     // Topmost pointer-taking graphic at a screen point, or null.
     static Graphic* Raycast(Vector2 screenPoint);
     // Every drawn user-interface graphic, back to front.

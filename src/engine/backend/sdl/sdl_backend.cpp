@@ -179,9 +179,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
 
 void SdlBackend::SyncTextInput() {
     // The on-screen keyboard (and the IME) only while a field holds the focus.
-    bool want = false;
-    if (GameObject* sel = EventSystem::currentSelectedGameObject())
-        if (auto* field = sel->GetComponent<InputField>()) want = field->isFocused();
+    bool want = EventSystem::FocusedInputField() != nullptr;
     if (want == textInput_) return;
     textInput_ = want;
     if (want) SDL_StartTextInput();
