@@ -3,17 +3,17 @@
 #include <memory>
 #include <string>
 
-#include "app/color_system.h"
 #include "app/dev_mode.h"
-#include "app/root_system.h"
-#include "app/sound_system.h"
 #include "battle/battle_view.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
 #include "battle/result_view.h"
+#include "battle/unit_templates.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
 #include "data/game_data_base.h"
+#include "devtools/dev_ui_builder.h"
+#include "devtools/stage_creator.h"
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -23,15 +23,17 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "placement/place_pannel.h"
-#include "app/sprite_system.h"
-#include "devtools/dev_ui_builder.h"
 #include "placement/placement_ui_builder.h"
+#include "services/color_system.h"
+#include "services/root_system.h"
+#include "services/sound_system.h"
+#include "services/sprite_system.h"
 #include "ui/escape_popup_view.h"
+#include "ui/escape_system.h"
+#include "ui/simple_popup_view.h"
 #include "ui/toggle_button_system.h"
 #include "ui/ui_factory.h"
 #include "ui/views_ui_builder.h"
-#include "ui/escape_system.h"
-#include "ui/simple_popup_view.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -149,6 +151,12 @@ void BuildSystems(MainScene& s) {
     s.rootSystemObj = GameObject::Create("RootSystem");
     s.rootSystem = s.rootSystemObj->AddComponent<RootSystem>();
     s.rootSystem->mainCamera = s.cameraComp;
+    s.rootSystem->buildUnitTemplates = [] { BuildUnitTemplates(*GameDataBase::Inst(), ContentPath(kUnitTemplatesFile)); };
+    // The stage creator is a developer tool: a scene may be built without it.
+    s.rootSystem->prepareStageCreator = [] {
+        if (StageCreator* creator = StageCreator::Inst()) creator->InitStageCreator();
+    };
+    s.rootSystem->openBattleView = [] { BattleView::Inst()->OpenView(); };
 
     auto* db = GameObject::Create("GameDataBase", s.rootSystemObj)->AddComponent<GameDataBase>();
     AssignContent(*db, content);

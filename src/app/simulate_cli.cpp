@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/main_scene.h"
-#include "app/root_system.h"
 #include "battle/base_unit.h"
 #include "battle/battle_trace.h"
 #include "battle/battle_view.h"
@@ -33,6 +32,7 @@
 #include "engine/time.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
+#include "services/root_system.h"
 #include "stattree/stat_tree_bonus.h"
 
 namespace {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "app/sound_system.h"
 #include "battle/base_explosion.h"
 #include "battle/base_projectile.h"
 #include "battle/battle_trace.h"
@@ -17,6 +16,7 @@
 #include "engine/random.h"
 #include "engine/sprite_renderer.h"
 #include "engine/time.h"
+#include "services/sound_system.h"
 #include "stattree/stat_tree_bonus.h"
 
 namespace {

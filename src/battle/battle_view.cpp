@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-#include "app/sound_system.h"
 #include "battle/base_unit.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
@@ -17,8 +16,9 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
-#include "app/sprite_system.h"
 #include "player/user_battle_data_base.h"
+#include "services/sound_system.h"
+#include "services/sprite_system.h"
 #include "stattree/stat_tree_list_view.h"
 #include "stattree/stat_tree_view.h"
 #include "ui/simple_popup_view.h"

@@ -1,6 +1,5 @@
 #include "battle/camera_mover.h"
 
-#include "app/root_system.h"
 #include "battle/battle_view.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
@@ -8,6 +7,7 @@
 #include "engine/time.h"
 #include "engine/ui/event_system.h"
 #include "placement/place_pannel.h"
+#include "services/root_system.h"
 
 void CameraMover::Start() {
     battleView = BattleView::Inst();

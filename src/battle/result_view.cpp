@@ -1,9 +1,9 @@
 #include "battle/result_view.h"
 
-#include "app/sound_system.h"
 #include "battle/battle_view.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
+#include "services/sound_system.h"
 
 void ResultView::Open(bool won) {
     BaseViewEscape::Open();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/component.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 class PlacePannelCanvas;
 namespace engine {

@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/root_system.h"
-#include "app/sound_system.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "battle/unit_templates.h"
@@ -16,6 +14,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "placement/place_pannel.h"
+#include "services/root_system.h"
+#include "services/sound_system.h"
 #include "ui/simple_popup_view.h"
 
 namespace {

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/sprite_system.h"
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
 #include "placement/unit_roster_list.h"
+#include "services/sprite_system.h"
 #include "ui/unit_info_popup_view.h"
 
 namespace {

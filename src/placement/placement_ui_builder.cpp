@@ -3,10 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "app/color_system.h"
-#include "app/object_pool.h"
-#include "app/sound_system.h"
-#include "app/sprite_system.h"
 #include "data/content_error.h"
 #include "data/json_helper.h"
 #include "engine/game_object.h"
@@ -17,6 +13,10 @@
 #include "placement/place_pannel.h"
 #include "placement/placeable_unit_content.h"
 #include "placement/unit_roster_list.h"
+#include "services/color_system.h"
+#include "services/object_pool.h"
+#include "services/sound_system.h"
+#include "services/sprite_system.h"
 #include "ui/ui_factory.h"
 #include "ui/unit_info_popup_view.h"
 

@@ -2,9 +2,9 @@
 #include <memory>
 #include <vector>
 
+#include "services/i_late_start.h"
 #include "stattree/stat_tree_container.h"
 #include "ui/base_view_escape_static.h"
-#include "ui/i_late_start.h"
 
 namespace engine {
 class Text;

@@ -1,10 +1,10 @@
 #include "ui/setting_view.h"
 
-#include "app/sound_system.h"
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/ui/graphic.h"
 #include "player/user_info_data_base.h"
+#include "services/sound_system.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "services/i_late_start.h"
 #include "ui/base_view_escape_static.h"
-#include "ui/i_late_start.h"
 
 namespace engine {
 class Image;

@@ -4,7 +4,7 @@
 
 #include "engine/component.h"
 #include "engine/ui/pointer_handler.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 class IToggleViewBase;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/component.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 namespace engine {
 class GameObject;

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/sound_system.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "services/sound_system.h"
 
 namespace ui_factory {
 

@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "app/sprite_system.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
+#include "services/sprite_system.h"
 #include "ui/simple_popup_view.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/main_scene.h"
-#include "app/root_system.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/content_paths.h"
@@ -24,6 +23,7 @@
 #include "placement/place_pannel.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
+#include "services/root_system.h"
 #include "stattree/stat_tree_bonus.h"
 #include "ui/simple_popup_view.h"
 

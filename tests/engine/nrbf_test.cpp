@@ -47,7 +47,7 @@ struct Bytes {
 };
 
 std::vector<uint8_t> GoldenBytes(const std::string& name) {
-    std::ifstream in(std::filesystem::path(FL_TEST_DATA) / "nrbf" / (name + ".b64"));
+    std::ifstream in(std::filesystem::path(FL_TEST_FIXTURES) / "nrbf" / (name + ".b64"));
     std::string text;
     in >> text;
     return engine::Base64Decode(text);
@@ -183,7 +183,7 @@ TEST(NrbfWriter, WritesBackEveryGoldenBitForBit) {
     // The graph keeps list capacities, null slots and library names as read, so writing it
     // again must give the real serializer's bytes, buffer capacity and zero tail included.
     // Only the shared-strings records differ: there two equal strings were distinct objects.
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FL_TEST_DATA) / "nrbf")) {
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(FL_TEST_FIXTURES) / "nrbf")) {
         if (entry.path().extension() != ".b64") continue;
         std::string name = entry.path().stem().string();
         if (name.find("shared-strings") != std::string::npos) continue;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "../engine/engine_fixture.h"
-#include "app/sprite_system.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "battle/unit_templates.h"
@@ -29,6 +28,7 @@
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
 #include "player/user_info_data_base.h"
+#include "services/sprite_system.h"
 #include "stattree/stat_tree_bonus.h"
 #include "ui/escape_system.h"
 #include "ui/simple_popup_view.h"

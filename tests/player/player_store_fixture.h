@@ -51,9 +51,9 @@ inline std::string ReadTextFile(const std::filesystem::path& path) {
     return s.str();
 }
 
-// A golden value the C# peer wrote: tests/data/nrbf/<name>.b64 or .json, without the newline.
+// A golden value the C# peer wrote: tests/fixtures/nrbf/<name>.b64 or .json, without the newline.
 inline std::string Golden(const std::string& name, const char* extension) {
-    std::string text = ReadTextFile(std::filesystem::path(FL_TEST_DATA) / "nrbf" / (name + extension));
+    std::string text = ReadTextFile(std::filesystem::path(FL_TEST_FIXTURES) / "nrbf" / (name + extension));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
 }

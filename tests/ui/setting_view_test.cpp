@@ -2,7 +2,6 @@
 #include <string>
 #include <vector>
 
-#include "app/sound_system.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "player/user_info_data_base.h"
+#include "services/sound_system.h"
 #include "setting_fixture.h"
 #include "ui/escape_system.h"
 #include "ui/rate_popup_view.h"

@@ -1,5 +1,5 @@
 // Interop peer for the stored player records: the game's record classes, written and read by
-// the platform's own BinaryFormatter (Mono). It makes the golden values under tests/data/nrbf/
+// the platform's own BinaryFormatter (Mono). It makes the golden values under tests/fixtures/nrbf/
 // and lets the tests check that what frontline writes is what the real serializer reads.
 //
 //   mono frontline.exe goldens DIR [PREFIX [NAME...]]   write DIR/PREFIX<name>.b64 and .json for a set of records

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Rebuilds the peer and rewrites the golden values under tests/data/nrbf/.
+# Rebuilds the peer and rewrites the golden values under tests/fixtures/nrbf/.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-out=${1:-$here/../../tests/data/nrbf}
+out=${1:-$here/../../tests/fixtures/nrbf}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"

@@ -5,13 +5,13 @@
 
 #include "data/game_data_base.h"
 #include "data/localize_texts.h"
+#include "engine/game_object.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
+#include "engine/scene.h"
 #include "engine/ui/graphic.h"
 #include "player/data_base_root.h"
 #include "player/user_info_data_base.h"
-#include "engine/game_object.h"
-#include "engine/scene.h"
 
 namespace {
 

@@ -1,13 +1,9 @@
-#include "app/root_system.h"
+#include "services/root_system.h"
 
 #include <exception>
 #include <fmt/format.h>
 
-#include "battle/battle_view.h"
-#include "battle/unit_templates.h"
-#include "data/content_paths.h"
 #include "data/game_data_base.h"
-#include "devtools/stage_creator.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -15,7 +11,7 @@
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
 #include "player/data_base_root.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 namespace {
 
@@ -48,7 +44,7 @@ engine::Routine RootSystem::LateStart() {
 bool RootSystem::RunFirstPart() {
     try {
         DataBaseRoot::LoadGameData();
-        BuildUnitTemplates(*GameDataBase::Inst(), ContentPath(kUnitTemplatesFile));
+        if (buildUnitTemplates) buildUnitTemplates();
         DataBaseRoot::LoadUserData();
         CallLateStarts(gameObject());
         CallLateStarts(mainUI);
@@ -63,8 +59,8 @@ bool RootSystem::RunFirstPart() {
 
 bool RootSystem::RunSecondPart() {
     try {
-        InitStageCreator();
-        BattleView::Inst()->OpenView();
+        if (prepareStageCreator) prepareStageCreator();
+        if (openBattleView) openBattleView();
         if (debugText) debugText->text = fmt::format("{}", engine::Time::realtimeSinceStartup());
     } catch (const std::exception& e) {
         error_ = e.what();
@@ -72,11 +68,6 @@ bool RootSystem::RunSecondPart() {
         return false;
     }
     return true;
-}
-
-void RootSystem::InitStageCreator() {
-    // The stage creator is a developer tool: a scene may be built without it.
-    if (StageCreator* creator = StageCreator::Inst()) creator->InitStageCreator();
 }
 
 void RootSystem::Localization() {

@@ -6,7 +6,7 @@
 #include "engine/audio.h"
 #include "engine/routine.h"
 #include "engine/simple_static_mono.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 // Plays every sound of the game; battle sounds go through a per-clip duplicate guard.
 class SoundSystem : public engine::SimpleStaticMono<SoundSystem>, public ILateStart {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/routine.h"
@@ -21,6 +22,12 @@ public:
     engine::Text* debugText = nullptr;
     int32_t frameRate = 60;
 
+    // The steps of start-up that belong to the game above this floor, handed in by the scene
+    // builder; an unset step is skipped.
+    std::function<void()> buildUnitTemplates;  // after the tables are parsed
+    std::function<void()> prepareStageCreator;  // after the one-frame wait
+    std::function<void()> openBattleView;
+
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
@@ -41,8 +48,6 @@ private:
     bool RunFirstPart();
     // Steps 7 to 9, after it.
     bool RunSecondPart();
-    // The stage creator's set-up, when the scene has one.
-    void InitStageCreator();
 
     bool finished_ = false;
     std::string error_;

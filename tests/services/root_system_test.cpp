@@ -3,7 +3,7 @@
 
 #include "../battle/controller_fixture.h"
 #include "engine/ui/graphic.h"
-#include "ui/i_late_start.h"
+#include "services/i_late_start.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "../engine/engine_fixture.h"
-#include "app/object_pool.h"
 #include "engine/game_object.h"
+#include "services/object_pool.h"
 
 using engine::GameObject;
 

@@ -1,4 +1,4 @@
-#include "app/object_pool.h"
+#include "services/object_pool.h"
 
 #include <algorithm>
 #include <fmt/format.h>

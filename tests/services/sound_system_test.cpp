@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "../engine/engine_fixture.h"
-#include "app/sound_system.h"
 #include "engine/audio.h"
 #include "engine/game_object.h"
 #include "engine/kv_store.h"
 #include "engine/ui/button.h"
 #include "player/data_base_root.h"
 #include "player/user_info_data_base.h"
+#include "services/sound_system.h"
 
 namespace {
 
