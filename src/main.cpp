@@ -27,7 +27,8 @@
 
 namespace {
 
-void ApplyFolders(const std::string& content, const std::string& dataDir) {
+void ApplyFolders(const std::string& content, const std::string& dataDir, const std::string& assets) {
+    if (!assets.empty()) engine::Application::SetGeneratedAssetsPath(assets);
     if (!content.empty()) {
         engine::Application::SetContentPath(content);
         SetContentDir(content);
@@ -48,11 +49,12 @@ int RequireDir(const std::string& what, const std::string& dir) {
 int main(int argc, char** argv) {
     CLI::App app{"frontline: an army-placement tactics game"};
     app.set_version_flag("--version", engine::Application::version());
-    std::string content, dataDir;
+    std::string content, dataDir, assets;
     int64_t seed = -1;
     bool dev = false;
     app.add_option("--content", content, "content folder (default: the shipped content)");
     app.add_option("--data-dir", dataDir, "folder for the player's store and the log");
+    app.add_option("--assets", assets, "folder of the generated sprites and sounds (default: the build's)");
     app.add_option("--seed", seed, "seed of the random source (default: the clock)");
     app.add_flag("--dev", dev, "show the developer tools");
     app.require_subcommand(0, 1);
@@ -111,8 +113,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
-    if (RequireDir("content", content) != 0) return 1;
-    ApplyFolders(content, dataDir);
+    if (RequireDir("content", content) != 0 || RequireDir("assets", assets) != 0) return 1;
+    ApplyFolders(content, dataDir, assets);
     engine::Random::InitState(seed >= 0 ? static_cast<uint32_t>(seed)
                                         : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     const std::string contentDir = engine::Application::contentPath();

@@ -11,6 +11,10 @@ namespace {
 std::string g_version = FL_VERSION;
 std::string g_dataPath;
 std::string g_contentPath = std::string(FL_SOURCE_DIR) + "/content";
+std::string g_assetsPath = [] {
+    if (const char* env = std::getenv("FRONTLINE_ASSETS"); env && *env) return std::string(env);
+    return std::string(FL_ASSETS_DIR);
+}();
 bool g_quit = false;
 }  // namespace
 
@@ -31,6 +35,19 @@ void Application::SetPersistentDataPath(std::string path) { g_dataPath = std::mo
 
 const std::string& Application::contentPath() { return g_contentPath; }
 void Application::SetContentPath(std::string path) { g_contentPath = std::move(path); }
+
+const std::string& Application::generatedAssetsPath() { return g_assetsPath; }
+void Application::SetGeneratedAssetsPath(std::string path) { g_assetsPath = std::move(path); }
+
+std::string Application::FindAsset(const std::string& relative) {
+    std::error_code ec;
+    for (const std::string* root : {&g_contentPath, &g_assetsPath}) {
+        if (root->empty()) continue;
+        std::string p = *root + "/" + relative;
+        if (std::filesystem::is_regular_file(p, ec)) return p;
+    }
+    return {};
+}
 
 void Application::Quit() { g_quit = true; }
 bool Application::quitRequested() { return g_quit; }

@@ -13,6 +13,13 @@ public:
     // Where content files and sample resources live (--content, else the shipped content/).
     static const std::string& contentPath();
     static void SetContentPath(std::string path);
+    // Where the assets made at build time live (sprites/, sounds/ ...): the build's assets
+    // folder unless --assets or FRONTLINE_ASSETS names another.
+    static const std::string& generatedAssetsPath();
+    static void SetGeneratedAssetsPath(std::string path);
+    // The file at `relative` (such as "sprites/arrow.png") in the content folder, else in the
+    // generated assets; empty when neither has it. Hand-made content wins over generated.
+    static std::string FindAsset(const std::string& relative);
     static std::string DefaultDataPath();
 
     static inline int targetFrameRate = 60;

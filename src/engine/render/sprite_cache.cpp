@@ -14,7 +14,7 @@ SpriteCache::~SpriteCache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-std::string SpriteCache::PathOf(const std::string& name) { return Application::contentPath() + "/sprites/" + name + ".png"; }
+std::string SpriteCache::PathOf(const std::string& name) { return Application::FindAsset("sprites/" + name + ".png"); }
 
 const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     if (name.empty()) return nullptr;
@@ -22,8 +22,7 @@ const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     if (it != entries_.end()) return it->second.texture ? &it->second : nullptr;
     Entry e;
     std::string path = PathOf(name);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) {
+    if (!path.empty()) {
         e.texture = IMG_LoadTexture(renderer_, path.c_str());
         if (e.texture) {
             SDL_QueryTexture(e.texture, nullptr, nullptr, &e.width, &e.height);
@@ -34,7 +33,8 @@ const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
             Log::Info("sprite \"{}\": cannot read {}: {}; drawing a placeholder box", name, path, IMG_GetError());
         }
     } else {
-        Log::Info("sprite \"{}\" has no image at {}; drawing a placeholder box", name, path);
+        Log::Info("sprite \"{}\" has no image at sprites/{}.png in {} or {}; drawing a placeholder box", name, name,
+                  Application::contentPath(), Application::generatedAssetsPath());
     }
     auto [pos, inserted] = entries_.emplace(name, e);
     return pos->second.texture ? &pos->second : nullptr;

@@ -50,18 +50,15 @@ int SdlAudioDevice::MixerVolume(float volume) {
 }
 
 std::string SdlAudioDevice::ClipPath(const std::string& name) {
-    std::error_code ec;
-    for (const char* ext : {".ogg", ".wav"}) {
-        std::string p = Application::contentPath() + "/sounds/" + name + ext;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
-    }
+    for (const char* ext : {".ogg", ".wav"})
+        if (std::string p = Application::FindAsset("sounds/" + name + ext); !p.empty()) return p;
     return {};
 }
 
 void SdlAudioDevice::Missing(const std::string& name) {
     if (reported_.insert(name).second)
-        Log::Info("audio: no clip \"{}\" at {}/sounds/{}.ogg or .wav; playing nothing for it", name,
-                  Application::contentPath(), name);
+        Log::Info("audio: no clip \"{}\" at sounds/{}.ogg or .wav in {} or {}; playing nothing for it", name, name,
+                  Application::contentPath(), Application::generatedAssetsPath());
 }
 
 Mix_Chunk* SdlAudioDevice::Chunk(const std::string& name) {
