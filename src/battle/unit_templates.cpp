@@ -7,12 +7,16 @@
 #include "battle/base_explosion.h"
 #include "battle/base_projectile.h"
 #include "battle/base_unit.h"
+#include "battle/unit_figure_view.h"
+#include "battle/unit_looks.h"
 #include "data/content_loader.h"
 #include "data/game_data_base.h"
 #include "data/json_document.h"
 #include "data/json_record.h"
+#include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/physics2d.h"
+#include "engine/time.h"
 
 namespace {
 
@@ -165,9 +169,37 @@ engine::SpriteRenderer* AddSprite(engine::GameObject* obj, const SpriteTemplateD
     return sr;
 }
 
-constexpr int kUnitSortingOrder = 10;
-constexpr int kProjectileSortingOrder = 20;
-constexpr int kExplosionSortingOrder = 30;
+constexpr int kUnitSortingOrder = UnitFigureView::kUnitOrderBase;
+constexpr int kProjectileSortingOrder = UnitFigureView::kProjectileOrder;
+constexpr int kExplosionSortingOrder = UnitFigureView::kExplosionOrder;
+
+// The generated frames of one state as the unit's animator plays them. The attack counts
+// rendered frames so the strike pose shows on the hit frame; death spreads its poses over the
+// unit's death delay.
+engine::AnimationStateDef GeneratedState(const GeneratedUnitLook& look, const char* state, const UnitTemplateData& t) {
+    engine::AnimationStateDef def;
+    const std::string name = state;
+    if (name == BaseUnit::attackAniName) {
+        def.frames = AttackFrames(look.attack.frames, look.attack.strike, t.attackThrowDamageFrame, t.attackEndFrame);
+        def.countFrames = true;
+        def.loop = false;
+    } else if (name == BaseUnit::dieAniName) {
+        def.frames = look.die.frames;
+        float seconds = static_cast<float>(std::max(1, t.dieEndFrame)) * engine::Time::fixedUnscaledDeltaTime();
+        def.framesPerSecond = static_cast<float>(def.frames.size()) / seconds;
+        def.loop = false;
+    } else {
+        const GeneratedStateLook& s = name == BaseUnit::idleAniName ? look.idle : look.move;
+        def.frames = s.frames;
+        def.framesPerSecond = s.fps > 0 ? s.fps : 12;
+        def.loop = true;
+    }
+    return def;
+}
+
+bool HasImage(const std::string& sprite) {
+    return !sprite.empty() && !engine::Application::FindAsset("sprites/" + sprite + ".png").empty();
+}
 
 }  // namespace
 
@@ -203,10 +235,11 @@ engine::Vector2 UnitBoxSize(UnitScaleType scaleType) {
 
 void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) {
     TextAsset asset = ReadTextAsset(templatesJsonPath);
-    BuildUnitTemplates(db, ParseUnitTemplates(asset.text, templatesJsonPath));
+    BuildUnitTemplates(db, ParseUnitTemplates(asset.text, templatesJsonPath), &GeneratedUnitLooks());
 }
 
-void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates) {
+void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,
+                        const UnitLookTable* looks) {
     db.unitObjs.clear();
     for (const BaseUnitData& row : db.unitDatas) {
         const UnitTemplateData* entry = nullptr;
@@ -221,20 +254,31 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
 
         const engine::Vector2 box = UnitBoxSize(row.scaleType);
         const std::string unitSprite = entry->drawing.sprite.empty() ? DefaultName("unit", row.idx) : entry->drawing.sprite;
+        const GeneratedUnitLook* look = looks ? looks->Find(row.idx) : nullptr;
+        if (look && HasImage(unitSprite)) look = nullptr;  // the content's own image wins
 
         engine::GameObject* obj = engine::GameObject::CreateTemplate("Unit_" + std::to_string(row.idx));
         auto* sr = AddSprite(obj, entry->drawing, unitSprite, box, kUnitSortingOrder);
         sr->label = std::to_string(row.idx) + ">";  // number and facing mark on placeholder boxes
+        if (look) {
+            sr->sprite = look->idle.frames.front();
+            if (!entry->drawing.size) sr->size = look->size;
+            sr->pivot = look->pivot;
+        }
 
         auto* animator = obj->AddComponent<engine::Animator>();
         for (const char* state : kStateNames) {
             engine::AnimationStateDef def;
             def.frames = {unitSprite};
             def.loop = std::string(state) != BaseUnit::dieAniName;
+            if (look) def = GeneratedState(*look, state, *entry);
             for (const auto& [name, given] : entry->animations)
                 if (name == state) def = given;
             animator->AddState(state, def);
         }
+        auto* figure = obj->AddComponent<UnitFigureView>();
+        figure->feetY = -box.y / 2;
+        figure->ringWidth = std::max(0.5f, box.x * 1.05f);
 
         auto* collider = obj->AddComponent<engine::BoxCollider2D>();
         collider->size = box;
@@ -250,14 +294,34 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
             engine::GameObject* projObj = engine::GameObject::Create("Projectile", obj);
             projObj->SetActive(false);
             projObj->SetLocalPosition({p.spawnOffset.x, p.spawnOffset.y, 0});
-            AddSprite(projObj, p.drawing, DefaultName("projectile", row.idx), {0.3f, 0.1f}, kProjectileSortingOrder);
+            auto* projSprite =
+                AddSprite(projObj, p.drawing, DefaultName("projectile", row.idx), {0.3f, 0.1f}, kProjectileSortingOrder);
+            if (look && !look->projectileFrames.empty() && !HasImage(projSprite->sprite)) {
+                projSprite->sprite = look->projectileFrames.front();
+                projSprite->size = look->projectileSize;
+                if (look->projectileFrames.size() > 1) {
+                    auto* flicker = projObj->AddComponent<engine::Animator>();
+                    flicker->AddState("Fly", {look->projectileFrames, look->projectileFps, true});
+                    flicker->defaultState = "Fly";
+                }
+            }
             auto* projectile = projObj->AddComponent<BaseProjectile>();
             projectile->moveSpeed = p.moveSpeed;
             if (p.explosion) {
                 engine::GameObject* expObj = engine::GameObject::Create("Explosion", projObj);
                 expObj->SetActive(false);
-                AddSprite(expObj, p.explosion->drawing, DefaultName("explosion", row.idx), {0.5f, 0.5f},
-                          kExplosionSortingOrder);
+                auto* expSprite = AddSprite(expObj, p.explosion->drawing, DefaultName("explosion", row.idx),
+                                            {0.5f, 0.5f}, kExplosionSortingOrder);
+                if (look && !look->explosionFrames.empty() && !HasImage(expSprite->sprite)) {
+                    expSprite->sprite = look->explosionFrames.front();
+                    expSprite->size = look->explosionSize;
+                    auto* burst = expObj->AddComponent<engine::Animator>();
+                    // The burst's images spread over the steps it stays visible.
+                    float seconds = static_cast<float>(p.explosion->attackEndFrame) * engine::Time::fixedUnscaledDeltaTime();
+                    burst->AddState("Burst", {look->explosionFrames,
+                                              static_cast<float>(look->explosionFrames.size()) / seconds, false});
+                    burst->defaultState = "Burst";
+                }
                 auto* explosion = expObj->AddComponent<BaseExplosion>();
                 explosion->attackEndFrame = p.explosion->attackEndFrame;
                 projectile->explosionObj = explosion;

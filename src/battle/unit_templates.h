@@ -11,6 +11,7 @@
 #include "engine/sprite_renderer.h"
 
 class GameDataBase;
+class UnitLookTable;
 
 struct SpriteTemplateData {
     std::string sprite;           // image name under sprites/; a missing one draws a labelled box
@@ -49,7 +50,10 @@ engine::Vector2 UnitBoxSize(UnitScaleType scaleType);
 
 // One template object per roster row of `db.unitDatas`, in roster order, into `db.unitObjs`
 // (replacing what it held). A row without an entry gets a melee template with the defaults.
+// Drawing: a state the entry animates itself, else its sprite when that has an image, else the
+// generated look of the row's idx, else the sprite's labelled placeholder box.
 // Throws ContentError when the file cannot be read or is malformed.
 void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath);
-// The same from parsed entries.
-void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates);
+// The same from parsed entries, with the generated looks of `looks` (none when null).
+void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,
+                        const UnitLookTable* looks = nullptr);

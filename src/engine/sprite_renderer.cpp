@@ -9,7 +9,7 @@ namespace engine {
 
 std::string SpriteAtlas::GetSprite(const std::string& spriteName) const {
     for (auto& s : sprites)
-        if (s == spriteName) return s;
+        if (s == spriteName) return folder + s;
     return {};
 }
 
@@ -32,15 +32,25 @@ const AnimationStateDef* Animator::Find(const std::string& name) const {
 
 void Animator::Awake() { renderer_ = gameObject()->GetComponent<SpriteRenderer>(); }
 
+void Animator::OnEnable() {
+    if (!defaultState.empty()) Play(defaultState);
+}
+
 void Animator::Play(const std::string& stateName) {
     current_ = stateName;
     time_ = 0;
+    frames_ = 0;
+    // A Play made before this object's own step in the same frame must still show frame 0.
+    playedAt_ = Time::frameCount();
     Apply();
 }
 
 void Animator::Update() {
     if (current_.empty()) return;
-    time_ += Time::deltaTime();
+    if (playedAt_ != Time::frameCount() && speed > 0) {
+        time_ += Time::deltaTime() * speed;
+        frames_ += 1;
+    }
     Apply();
 }
 
@@ -49,7 +59,7 @@ void Animator::Apply() {
     const AnimationStateDef* def = Find(current_);
     if (!def || def->frames.empty() || !renderer_) return;
     auto n = static_cast<int64_t>(def->frames.size());
-    auto frame = static_cast<int64_t>(time_ * def->framesPerSecond);
+    auto frame = def->countFrames ? frames_ : static_cast<int64_t>(time_ * def->framesPerSecond);
     frame = def->loop ? frame % n : std::min(frame, n - 1);
     renderer_->sprite = def->frames[static_cast<size_t>(frame)];
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,17 @@ public:
     int sortingOrder = 0;
     bool flipX = false;
     std::string label;  // drawn over placeholder boxes (unit numbers, facing marks)
+    // 0..1: how far the sprite is lit towards white (a hit flash); presentation only.
+    float flash = 0;
 };
 
 // Sprites grouped under one name; a sprite is looked up by its own name.
 struct SpriteAtlas {
     std::string name;
     std::vector<std::string> sprites;
-    // The sprite of that name, or empty when the atlas has none.
+    // Where the atlas's images live under sprites/ ("icons/units/"); empty for the top.
+    std::string folder;
+    // The image of the sprite of that name, or empty when the atlas has none.
     std::string GetSprite(const std::string& spriteName) const;
 };
 
@@ -35,6 +40,9 @@ struct AnimationStateDef {
     std::vector<std::string> frames;
     float framesPerSecond = 12;
     bool loop = true;
+    // One entry of `frames` per rendered frame instead of per 1/framesPerSecond: for states
+    // whose timing is counted in frames (an attack's hit frame), whatever the frame rate.
+    bool countFrames = false;
 };
 
 class Animator : public Component {
@@ -48,8 +56,15 @@ public:
     void Play(const std::string& stateName);
     const std::string& currentState() const { return current_; }
     float stateTime() const { return time_; }
+    // Frames shown since Play, the frame of Play being 0.
+    int64_t stateFrames() const { return frames_; }
+    // Playback rate; 0 holds the current frame (a paused battle).
+    float speed = 1;
+    // Played from its start whenever the object becomes active (a missile's flicker, a burst).
+    std::string defaultState;
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
 
 private:
@@ -58,6 +73,8 @@ private:
     SpriteRenderer* renderer_ = nullptr;
     std::string current_;
     float time_ = 0;
+    int64_t frames_ = 0;
+    int64_t playedAt_ = -1;
 };
 
 // Named clips with a length in seconds, played from normalized time 0 (popup and fade effects).

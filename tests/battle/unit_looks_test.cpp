@@ -1,0 +1,134 @@
+// Generated looks on the battlefield: the attack's frames put the strike pose on the hit frame
+// whatever the template's timing, and every shipped roster row has its look.
+#include <filesystem>
+
+#include "battle/unit_looks.h"
+#include "data/content_loader.h"
+#include "data/content_paths.h"
+#include "engine/application.h"
+#include "unit_scene.h"
+
+namespace {
+
+const std::vector<std::string> kPoses = {"w0", "w1", "w2", "S", "f", "r0", "r1"};
+
+UnitLookTable TableFor(std::initializer_list<int> idxs) {
+    UnitLookTable table;
+    for (int idx : idxs) {
+        GeneratedUnitLook look;
+        look.idx = idx;
+        look.idle.frames = {"idle"};
+        look.move.frames = {"m0", "m1"};
+        look.attack.frames = kPoses;
+        look.attack.strike = 3;
+        look.die.frames = {"d0", "d1", "d2"};
+        look.projectileFrames = {"missile"};
+        table.units.push_back(look);
+    }
+    return table;
+}
+
+}  // namespace
+
+TEST(AttackFrames, TheStrikePoseFallsOnTheHitFrameAndNowhereElse) {
+    struct Case {
+        int throwFrame, endFrame;
+    } cases[] = {{8, 12}, {14, 24}, {5, 9}, {0, 4}, {11, 12}, {1, 2}, {9, 14}};
+    for (const Case& c : cases) {
+        std::vector<std::string> frames = AttackFrames(kPoses, 3, c.throwFrame, c.endFrame);
+        ASSERT_EQ(static_cast<int>(frames.size()), c.endFrame);
+        for (int f = 0; f < c.endFrame; ++f) {
+            auto pose = std::find(kPoses.begin(), kPoses.end(), frames[static_cast<size_t>(f)]) - kPoses.begin();
+            if (f == c.throwFrame) {
+                EXPECT_EQ(pose, 3) << c.throwFrame << "/" << c.endFrame;
+            } else if (f < c.throwFrame) {
+                EXPECT_LT(pose, 3) << "wind-up before the hit, frame " << f;
+            } else {
+                EXPECT_GT(pose, 3) << "recovery after the hit, frame " << f;
+            }
+            if (f > 0) {
+                auto prev = std::find(kPoses.begin(), kPoses.end(), frames[static_cast<size_t>(f - 1)]) - kPoses.begin();
+                EXPECT_LE(prev, pose) << "poses run forwards";
+            }
+        }
+        EXPECT_EQ(frames.front(), c.throwFrame == 0 ? "S" : "w0");
+    }
+}
+
+class GeneratedLooks : public UnitScene {};
+
+TEST_F(GeneratedLooks, TheStrikePoseShowsOnTheFrameTheBlowLands) {
+    // Non-default timing for a melee unit and a thrower.
+    UnitTemplateData melee;
+    melee.idx = 1;
+    melee.attackThrowDamageFrame = 5;
+    melee.attackEndFrame = 9;
+    UnitTemplateData thrower = Ranged(3);
+    thrower.attackThrowDamageFrame = 13;
+    thrower.attackEndFrame = 20;
+    db->unitDatas = {Row(1), Row(2), Row(3)};
+    db->unitDatas[2].attackType = UnitDistanceType::Distance;
+    db->unitDatas[2].range = 6;
+    UnitLookTable table = TableFor({1, 2, 3});
+    BuildUnitTemplates(*db, {melee, thrower}, &table);
+
+    BaseUnit* a = Spawn(1, 20, 20, true);
+    BaseUnit* t = Spawn(3, 20, 21, true);
+    Freeze(Spawn(2, 20.5f, 20, false));
+    Freeze(Spawn(2, 21, 21, false));
+    InitAll();
+    std::map<int64_t, std::string> shownA, shownT;
+    for (int i = 0; i < 40; ++i) {
+        Frame();
+        shownA[FrameNow()] = a->spriteRenderer->sprite;
+        shownT[FrameNow()] = t->spriteRenderer->sprite;
+    }
+    auto blows = EventsOf("blow", a, "thrower");
+    ASSERT_FALSE(blows.empty());
+    EXPECT_EQ(shownA[blows.front().frame], "S");
+    EXPECT_EQ(shownA[blows.front().frame - 1], "w2");
+    EXPECT_EQ(shownA[blows.front().frame + 1], "f");
+    auto throws = EventsOf("projectileThrow", t);
+    ASSERT_FALSE(throws.empty());
+    EXPECT_EQ(shownT[throws.front().frame], "S");
+    EXPECT_NE(shownT[throws.front().frame - 1], "S");
+    // The template's own drawing: the generated size, pivot and missile.
+    EXPECT_EQ(t->projectileObj->gameObject()->GetComponent<engine::SpriteRenderer>()->sprite, "missile");
+}
+
+TEST_F(GeneratedLooks, ATemplatesOwnAnimationsWinAndARowWithoutALookKeepsItsBox) {
+    UnitTemplateData own;
+    own.idx = 1;
+    own.animations.push_back({"Attack", engine::AnimationStateDef{{"mine"}, 12, false}});
+    db->unitDatas = {Row(1), Row(5)};
+    UnitLookTable table = TableFor({1});
+    BuildUnitTemplates(*db, {own}, &table);
+    BaseUnit* u = Spawn(1, 20, 20, true);
+    u->anim->Play("Attack");
+    EXPECT_EQ(u->spriteRenderer->sprite, "mine");
+    u->anim->Play("Move");
+    EXPECT_EQ(u->spriteRenderer->sprite, "m0");
+    BaseUnit* plain = Spawn(5, 21, 20, true);
+    plain->anim->Play("Idle");
+    EXPECT_EQ(plain->spriteRenderer->sprite, "unit_5");  // no image: the labelled box
+}
+
+TEST_F(GeneratedLooks, EveryShippedRosterRowHasALookAndAnIcon) {
+    ContentAssets assets = LoadContentAssets(ContentDir());
+    AssignContent(*db, assets);
+    db->Load();
+    const UnitLookTable& table = GeneratedUnitLooks();
+    ASSERT_FALSE(table.units.empty()) << "no generated looks under " << engine::Application::generatedAssetsPath();
+    for (const BaseUnitData& row : db->unitDatas) {
+        const GeneratedUnitLook* look = table.Find(row.idx);
+        ASSERT_NE(look, nullptr) << "unit " << row.idx;
+        for (const GeneratedStateLook* s : {&look->idle, &look->move, &look->attack, &look->die}) {
+            ASSERT_FALSE(s->frames.empty()) << row.idx;
+            for (const std::string& f : s->frames)
+                EXPECT_FALSE(engine::Application::FindAsset("sprites/" + f + ".png").empty()) << f;
+        }
+        EXPECT_FALSE(engine::Application::FindAsset("sprites/icons/units/" + std::to_string(row.idx) + ".png").empty())
+            << "icon of " << row.idx;
+        EXPECT_EQ(look->projectileFrames.empty(), row.attackType == UnitDistanceType::Melee) << row.idx;
+    }
+}
