@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/dev_mode.h"
+#include "battle/battle_feedback.h"
 #include "battle/battle_view.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
@@ -187,6 +188,7 @@ void BuildBattlefield(MainScene& s) {
     groundSprite->sortingOrder = -20;
     s.allyArea = AddAreaSprite("AllyPlaceArea", s.battlefield, {0.3f, 0.5f, 1, 0.35f});
     s.enemyArea = AddAreaSprite("EnemyPlaceArea", s.battlefield, {1, 0.35f, 0.3f, 0.35f});
+    GameObject::Create("Feedback", s.battlefield)->AddComponent<BattleFeedback>();
 }
 
 void BuildBattleView(MainScene& s) {

@@ -1,5 +1,6 @@
 #include "battle/unit_templates.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
@@ -278,6 +279,9 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
         }
         auto* figure = obj->AddComponent<UnitFigureView>();
         figure->feetY = -box.y / 2;
+        // The head's top by body: a footman, a rider, a beast or engine, a giant.
+        const float heights[] = {0.68f, 0.9f, 1.05f, 1.5f};
+        figure->topY = figure->feetY + heights[std::clamp(static_cast<int>(row.scaleType), 0, 3)];
         figure->ringWidth = std::max(0.5f, box.x * 1.05f);
 
         auto* collider = obj->AddComponent<engine::BoxCollider2D>();

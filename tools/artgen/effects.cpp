@@ -39,6 +39,88 @@ void TeamRing(const fs::path& dir, const char* name, Rgb c) {
     Save(cv, dir / (std::string(name) + ".png"));
 }
 
+// A glyph of the game's font, outlined, centred in a cell (floating numbers).
+void Glyph(const fs::path& file, const std::string& text, Rgb fill) {
+    const int w = 52, h = 72;
+    Canvas cv(w, h, 0, 0, 1);
+    cairo_t* cr = cv.cr();
+    cairo_identity_matrix(cr);
+    cairo_select_font_face(cr, "Noto Sans CJK KR", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    cairo_set_font_size(cr, 64);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    cairo_move_to(cr, (w - ext.width) / 2 - ext.x_bearing, (h - ext.height) / 2 - ext.y_bearing);
+    cairo_text_path(cr, text.c_str());
+    Source(cr, kOutline);
+    cairo_set_line_width(cr, 9);
+    cairo_stroke_preserve(cr);
+    Source(cr, fill);
+    cairo_fill(cr);
+    Save(cv, file);
+}
+
+// Dust kicked up at the feet, or the smoke of a death: four frames spreading and fading.
+void Puffs(const fs::path& dir, const char* stem, Rgb c, bool rising) {
+    for (int i = 0; i < 4; ++i) {
+        double t = (i + 0.5) / 4;
+        Canvas cv(200, 140, 100, 28);
+        cairo_t* cr = cv.cr();
+        for (int j = 0; j < 6; ++j) {
+            double side = (j % 2 ? 1 : -1) * (0.08 + 0.06 * (j / 2));
+            double x = side * (0.6 + 1.4 * t);
+            double y = 0.05 + (rising ? 0.25 : 0.06) * t * (1 + j % 3) + 0.02 * (j / 2);
+            double r = 0.07 + 0.05 * t + 0.015 * (j % 3);
+            Part(cr, Circle(x, y, r), c, 0.012, 0.02, 1 - t * 0.85);
+        }
+        Save(cv, dir / (std::string(stem) + "_" + std::to_string(i) + ".png"));
+    }
+}
+
+// Marks of the status effects: a stun star, a slowing band, a cracked sword.
+void StatusMarks(const fs::path& dir) {
+    {
+        Centred cv(0.16, 0.16);
+        double pts[20];
+        for (int j = 0; j < 10; ++j) {
+            double a = kPi / 2 + j * kPi / 5, r = j % 2 ? 0.028 : 0.065;
+            pts[2 * j] = r * std::cos(a);
+            pts[2 * j + 1] = r * std::sin(a);
+        }
+        Part(cv.cr(), Poly(pts), Hex(0xffe14a), 0.014, 0.012);
+        Save(cv, dir / "star.png");
+    }
+    {
+        Centred cv(0.8, 0.3);
+        cairo_t* cr = cv.cr();
+        cairo_save(cr);
+        cairo_scale(cr, 1, 0.3);
+        Glow(cr, 0, 0, 0.38, Hex(0x49a8ff), 0.65);
+        cairo_restore(cr);
+        for (int j = -2; j <= 2; ++j) {
+            double x = j * 0.09;
+            double pts[] = {x - 0.025, 0.04, x + 0.025, 0.04, x, -0.01};
+            Flat(cr, Poly(pts), Hex(0xbfe3ff), 0.008, 0.9);
+        }
+        Save(cv, dir / "slow.png");
+    }
+    {
+        Centred cv(0.22, 0.22);
+        cairo_t* cr = cv.cr();
+        Part(cr, Capsule(-0.06, -0.06, 0.01, 0.01, 0.02, 0.014), Hex(0xc9d3df), 0.012, 0.01);
+        Part(cr, Capsule(0.03, 0.03, 0.075, 0.075, 0.014, 0.008), Hex(0xc9d3df), 0.012, 0.01);
+        Flat(cr, Capsule(-0.085, -0.035, -0.035, -0.085, 0.012), Hex(0x8a5a34), 0.012);
+        cairo_new_path(cr);
+        cairo_move_to(cr, -0.02, 0.05);
+        cairo_line_to(cr, 0.02, 0.015);
+        cairo_line_to(cr, 0.0, 0.0);
+        cairo_line_to(cr, 0.05, -0.03);
+        Source(cr, Hex(0xff4a3a));
+        cairo_set_line_width(cr, 0.018);
+        cairo_stroke(cr);
+        Save(cv, dir / "weaken.png");
+    }
+}
+
 }  // namespace
 
 int BurstFrameCount() { return 7; }
@@ -89,6 +171,15 @@ void DrawSharedSprites(const fs::path& spritesDir) {
     const fs::path fx = spritesDir / "fx";
     TeamRing(fx, "ring_ally", Hex(0x3a8cff));
     TeamRing(fx, "ring_enemy", Hex(0xff4a3a));
+    for (int d = 0; d <= 9; ++d) {
+        Glyph(fx / ("num_hit_" + std::to_string(d) + ".png"), std::to_string(d), {1, 1, 1});
+        Glyph(fx / ("num_heal_" + std::to_string(d) + ".png"), std::to_string(d), Hex(0x5dff7a));
+    }
+    Glyph(fx / "num_heal_plus.png", "+", Hex(0x5dff7a));
+    Glyph(fx / "num_hit_plus.png", "+", {1, 1, 1});
+    Puffs(fx, "dust", Hex(0xcdb894), false);
+    Puffs(fx, "smoke", Hex(0xe6e2dc), true);
+    StatusMarks(fx);
 }
 
 }  // namespace art

@@ -121,6 +121,15 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
     Modulate(img->texture, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (sr.flash > 0) {
+        // The image added over itself twice in white: light parts burn to white, the outline
+        // stays dark enough to keep the shape.
+        SDL_SetTextureBlendMode(img->texture, SDL_BLENDMODE_ADD);
+        Modulate(img->texture, {sr.flash, sr.flash, sr.flash, sr.color.a});
+        for (int pass = 0; pass < 2; ++pass)
+            SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_SetTextureBlendMode(img->texture, SDL_BLENDMODE_BLEND);
+    }
 }
 
 void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box, bool mirrored) {
