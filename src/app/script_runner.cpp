@@ -27,6 +27,7 @@
 #include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "placement/place_pannel.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
@@ -79,6 +80,33 @@ struct Runner {
         return {s.x, s.y};
     }
 
+    void Tap(engine::Vector2 p) {
+        using K = engine::ScriptedInput::Kind;
+        Queue(K::Press, p);
+        Frames(1);
+        Queue(K::Release, p);
+        Frames(1);
+    }
+
+    // A shown user-interface element by path, for the steps that aim at one.
+    static engine::GameObject* ShownElement(const json& value, const char* verb) {
+        if (!value.is_string()) throw ScriptError(std::string("\"") + verb + "\" needs a scene path");
+        std::string path = value.get<std::string>();
+        engine::GameObject* obj = engine::Scene::Current().FindPath(path);
+        if (!obj) throw ScriptError("no object at path \"" + path + "\"");
+        if (!obj->GetComponent<engine::RectTransform>())
+            throw ScriptError("the object at \"" + path + "\" is not a user-interface element");
+        if (!obj->activeInHierarchy()) throw ScriptError("the element at \"" + path + "\" is not shown");
+        return obj;
+    }
+
+    // The element's rectangle on the reference screen: [x, y, w, h], origin top left, y down.
+    static ordered_json ReferenceRect(const engine::GameObject* obj) {
+        engine::Rect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+        float top = static_cast<float>(engine::Screen::height()) - (r.y + r.height);
+        return ordered_json::array({r.x, top, r.width, r.height});
+    }
+
     void Pointer(const std::string& verb, const json& value, bool world, const json& step) {
         auto point = [&](const json& p) {
             if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
@@ -90,9 +118,11 @@ struct Runner {
             Queue(verb == "press" ? K::Press : verb == "move" ? K::Move : K::Release, point(value));
             Frames(1);
         } else if (verb == "tap") {
+            Tap(point(value));
+        } else if (verb == "pressRelease") {
+            // A quick click or touch: both edges reach the game in the same frame.
             engine::Vector2 p = point(value);
             Queue(K::Press, p);
-            Frames(1);
             Queue(K::Release, p);
             Frames(1);
         } else if (verb == "drag") {
@@ -143,13 +173,20 @@ struct Runner {
         // One walk of the scene for the open views and the shown texts.
         ordered_json open = ordered_json::array();
         ordered_json texts = ordered_json::array();
+        ordered_json buttons = ordered_json::array();
         for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) {
             bool shown = obj->activeInHierarchy();
+            bool laidOut = obj->GetComponent<engine::RectTransform>() != nullptr;
             for (auto& c : obj->components()) {
                 if (auto* v = dynamic_cast<IView*>(c.get()); v && v->ViewRoot() && v->ViewRoot()->activeInHierarchy())
                     open.push_back(obj->name);
-                if (auto* t = dynamic_cast<engine::Text*>(c.get()); shown && t && t->enabled() && !t->text.empty())
-                    texts.push_back({{"path", obj->Path()}, {"text", t->text}});
+                if (auto* t = dynamic_cast<engine::Text*>(c.get()); shown && t && t->enabled() && !t->text.empty()) {
+                    ordered_json entry{{"path", obj->Path()}, {"text", t->text}};
+                    if (laidOut) entry["rect"] = ReferenceRect(obj);
+                    texts.push_back(entry);
+                }
+                if (auto* b = dynamic_cast<engine::Button*>(c.get()); shown && laidOut && b && b->enabled())
+                    buttons.push_back({{"path", obj->Path()}, {"rect", ReferenceRect(obj)}});
             }
         }
         d["openViews"] = open;
@@ -170,13 +207,14 @@ struct Runner {
             for (auto& n : popup->queuedNotices()) queue.push_back(n.text);
         d["popupQueue"] = queue;
         d["texts"] = texts;
+        d["buttons"] = buttons;
         out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         out.flush();
     }
 
     void Step(const json& step) {
         if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object with one action");
-        static const char* kPointer[] = {"press", "move", "release", "tap", "drag"};
+        static const char* kPointer[] = {"press", "move", "release", "tap", "pressRelease", "drag"};
         for (const char* verb : kPointer) {
             if (step.contains(verb)) return Pointer(verb, step[verb], false, step);
             std::string w = std::string(verb) + "World";
@@ -192,6 +230,12 @@ struct Runner {
             if (!obj->activeInHierarchy()) throw ScriptError("the button at \"" + path + "\" is not shown");
             button->Click();
             Frames(1);
+            return;
+        }
+        if (step.contains("tapAt")) {
+            // Through the pointer, as a finger would: whatever covers the element takes the tap.
+            engine::Rect r = ShownElement(step["tapAt"], "tapAt")->GetComponent<engine::RectTransform>()->ScreenRect();
+            Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
             return;
         }
         if (step.contains("key")) {

@@ -12,6 +12,11 @@ public:
 // Root view of a view object: set in the scene, else the child "RootView", else the first child.
 engine::GameObject* FindRootView(engine::GameObject* owner);
 
+// Puts a view that is being opened over everything shown so far, for drawing and for the pointer
+// alike, so that what was opened last is what the player sees and touches first (and what the
+// back key closes). The view object becomes a canvas of its own for that.
+void RaiseView(engine::GameObject* viewObject);
+
 // A singleton view that shows and hides one root object; the view object itself stays active.
 template <class T>
 class BaseViewStatic : public engine::SimpleStaticMono<T>, public IView {
@@ -26,6 +31,7 @@ public:
         if (rootView) rootView->SetActive(startActive);
     }
     virtual void Open() {
+        RaiseView(this->gameObject());
         if (rootView) rootView->SetActive(true);
     }
     virtual void Close() {

@@ -38,6 +38,8 @@ void SettingView::RefreshView() {
     PaintPair(soundFxOnOffButtons, info.soundEffectOn);
     PaintOne(languageButtons, 0, info.language == language_code::kKorean);
     PaintOne(languageButtons, 1, info.language == language_code::kEnglish);
+    // Every language the game offers shows which one is current, Japanese too.
+    PaintOne(languageButtons, 2, info.language == language_code::kJapanese);
 }
 
 void SettingView::ButtonBgmOnOff(bool onOff) {

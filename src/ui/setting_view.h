@@ -25,7 +25,7 @@ public:
     // Element 0 is the on-button, element 1 the off-button.
     std::vector<engine::Image*> bgmOnOffButtons;
     std::vector<engine::Image*> soundFxOnOffButtons;
-    // Element 0 is the Korean button, element 1 the English one; no other is painted.
+    // Element 0 is the Korean button, element 1 the English one, element 2 the Japanese one.
     std::vector<engine::Image*> languageButtons;
     WebPageSettings webPages;
 

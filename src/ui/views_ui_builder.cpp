@@ -259,25 +259,24 @@ SettingView* BuildSettingView(GameObject* mainUI, const WebPageSettings& webPage
     auto onOffRow = [&](const std::string& name, const std::string& label, float y, std::function<void(bool)> set,
                         std::vector<engine::Image*>& images) {
         GameObject* row = Box(name, panel, 480, y, 920, 90);
-        TextBox("Label", row, label, 140, 45, 240, 80, 30);
-        images.push_back(ImageOf(ButtonBox("OnButton", row, "ON", 400, 45, 200, 86, [set] { set(true); },
+        TextBox("Label", row, label, 120, 45, 220, 80, 30);
+        images.push_back(ImageOf(ButtonBox("OnButton", row, "ON", 340, 45, 200, 86, [set] { set(true); },
                                            Color::White(), Color::Black())));
-        images.push_back(ImageOf(ButtonBox("OffButton", row, "OFF", 620, 45, 200, 86, [set] { set(false); },
+        images.push_back(ImageOf(ButtonBox("OffButton", row, "OFF", 560, 45, 200, 86, [set] { set(false); },
                                            Color::White(), Color::Black())));
     };
     onOffRow("BgmRow", "배경음", 470, [view](bool on) { view->ButtonBgmOnOff(on); }, view->bgmOnOffButtons);
     onOffRow("SoundFxRow", "효과음", 370, [view](bool on) { view->ButtonSoundFxOnOff(on); }, view->soundFxOnOffButtons);
 
     GameObject* languages = Box("LanguageRow", panel, 480, 270, 920, 90);
-    TextBox("Label", languages, "언어", 140, 45, 240, 80, 30);
+    TextBox("Label", languages, "언어", 120, 45, 220, 80, 30);
     auto language = [&](const std::string& name, const std::string& label, float x, int32_t code) {
         return ButtonBox(name, languages, label, x, 45, 200, 86, [view, code] { view->ButtonLanguage(code); },
                          Color::White(), Color::Black());
     };
-    view->languageButtons.push_back(ImageOf(language("KoreanButton", "한국어", 400, language_code::kKorean)));
-    view->languageButtons.push_back(ImageOf(language("EnglishButton", "English", 620, language_code::kEnglish)));
-    // Not painted by the view: it keeps the look of a choice that is not the current one.
-    ImageOf(language("JapaneseButton", "日本語", 840, language_code::kJapanese))->color = Color::Gray();
+    view->languageButtons.push_back(ImageOf(language("KoreanButton", "한국어", 340, language_code::kKorean)));
+    view->languageButtons.push_back(ImageOf(language("EnglishButton", "English", 560, language_code::kEnglish)));
+    view->languageButtons.push_back(ImageOf(language("JapaneseButton", "日本語", 780, language_code::kJapanese)));
 
     ButtonBox("TermsofUseButton", panel, "이용약관", 170, 160, 280, 86, [view] { view->ButtonTermsofUse(); });
     ButtonBox("PrivacyPolicyButton", panel, "개인정보처리방침", 480, 160, 300, 86,

@@ -14,22 +14,6 @@ const char* kRoster0 = "mainUI/PlacePannel/PlacementPanel/Roster/Entry0";
 const char* kRoster1 = "mainUI/PlacePannel/PlacementPanel/Roster/Entry1";
 const char* kPopupClose = "mainUI/SimplePopupView/RootView/CloseButton";
 
-// Fifteen units over the three rows the first stage's enemies walk: stage 1 is won.
-json WinningArmy() {
-    json steps = json::array({{{"click", kRoster0}}});
-    for (float y : {19.75f, 20.25f, 20.75f})
-        steps.push_back({{"dragWorld", {World(15.1f, y), World(17.4f, y)}}, {"frames", 30}});
-    steps.push_back({{"click", kPopupClose}});  // the 15th copy was refused
-    steps.push_back({{"click", kRoster1}});
-    steps.push_back({{"tapWorld", World(17.25f, 20.75f)}});
-    return steps;
-}
-
-json Then(json steps, const json& more) {
-    for (const json& s : more) steps.push_back(s);
-    return steps;
-}
-
 std::string RecordsDump(const std::string& dataDir) {
     std::string cmd = std::string(FL_BINARY) + " records dump --data-dir " + dataDir + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");

@@ -87,3 +87,18 @@ std::vector<std::string> TextsAt(const json& dump, const std::string& suffix) {
     }
     return out;
 }
+
+json WinningArmy() {
+    json steps = json::array({{{"click", "mainUI/PlacePannel/PlacementPanel/Roster/Entry0"}}});
+    for (float y : {19.75f, 20.25f, 20.75f})
+        steps.push_back({{"dragWorld", {World(15.1f, y), World(17.4f, y)}}, {"frames", 30}});
+    steps.push_back({{"click", "mainUI/SimplePopupView/RootView/CloseButton"}});  // the 15th copy was refused
+    steps.push_back({{"click", "mainUI/PlacePannel/PlacementPanel/Roster/Entry1"}});
+    steps.push_back({{"tapWorld", World(17.25f, 20.75f)}});
+    return steps;
+}
+
+json Then(json steps, const json& more) {
+    for (const json& s : more) steps.push_back(s);
+    return steps;
+}

@@ -33,3 +33,8 @@ protected:
 nlohmann::json World(float x, float y);
 // Every text shown whose path ends with `suffix`, in dump order.
 std::vector<std::string> TextsAt(const nlohmann::json& dump, const std::string& suffix);
+
+// Fifteen units over the three rows the first stage's enemies walk: stage 1 is won.
+nlohmann::json WinningArmy();
+// `steps` followed by `more`.
+nlohmann::json Then(nlohmann::json steps, const nlohmann::json& more);

@@ -91,9 +91,10 @@ protected:
 
 TEST_F(SettingsTest, StartUpPaintsTheStoredSettings) {
     ExpectPainted(true, true);
-    ASSERT_EQ(setting->languageButtons.size(), 2u);
+    ASSERT_EQ(setting->languageButtons.size(), 3u);
     EXPECT_EQ(C(setting->languageButtons[0]), Color::White());  // Korean
     EXPECT_EQ(C(setting->languageButtons[1]), Color::Gray());
+    EXPECT_EQ(C(setting->languageButtons[2]), Color::Gray());
 }
 
 TEST_F(SettingsTest, MusicAndEffectsButtonsSetTheRecordRepaintAndRefreshTheSoundWithoutSaving) {
@@ -147,27 +148,29 @@ TEST_F(SettingsTest, ALanguageButtonSavesTheSettingsAndReloadsMain) {
     EXPECT_EQ(C(setting->languageButtons[1]), Color::White());
 }
 
-TEST_F(SettingsTest, OnlyKoreanAndEnglishButtonsArePainted) {
+TEST_F(SettingsTest, TheButtonOfTheCurrentLanguageIsPaintedForEachOfTheThree) {
     struct Case {
         int32_t language;
-        Color korean, english;
+        Color korean, english, japanese;
     };
     const Case cases[] = {
-        {kKorean, Color::White(), Color::Gray()},
-        {kEnglish, Color::Gray(), Color::White()},
-        {kJapanese, Color::Gray(), Color::Gray()},
-        {7, Color::Gray(), Color::Gray()},  // stored as it came; every text shows its key
+        {kKorean, Color::White(), Color::Gray(), Color::Gray()},
+        {kEnglish, Color::Gray(), Color::White(), Color::Gray()},
+        {kJapanese, Color::Gray(), Color::Gray(), Color::White()},
+        {7, Color::Gray(), Color::Gray(), Color::Gray()},  // stored as it came; every text shows its key
     };
+    ASSERT_EQ(setting->languageButtons.size(), 3u);
+    EXPECT_EQ(setting->languageButtons[2],
+              ButtonAt("mainUI/SettingView/RootView/Panel/LanguageRow/JapaneseButton")->gameObject()
+                  ->GetComponent<engine::Image>());
     for (const Case& c : cases) {
         setting->ButtonLanguage(c.language);
         EXPECT_EQ(StoredSettings().language, c.language);
         setting->RefreshView();
         EXPECT_EQ(C(setting->languageButtons[0]), c.korean) << c.language;
         EXPECT_EQ(C(setting->languageButtons[1]), c.english) << c.language;
+        EXPECT_EQ(C(setting->languageButtons[2]), c.japanese) << c.language;
     }
-    EXPECT_EQ(C(ButtonAt("mainUI/SettingView/RootView/Panel/LanguageRow/JapaneseButton")->gameObject()
-                    ->GetComponent<engine::Image>()),
-              Color::Gray());
 }
 
 TEST_F(SettingsTest, WebPagesOpenTheConfiguredAddresses) {
