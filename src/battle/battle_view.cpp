@@ -33,7 +33,9 @@ void ShowMessage(const std::string& text, const std::string& icon = {}) {
     if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(text, icon);
 }
 
-void ShowLocalizedMessage(const std::string& key) { ShowMessage(Tables().FindLocalizationsText(key)); }
+void ShowLocalizedMessage(const std::string& key, const std::string& icon = {}) {
+    ShowMessage(Tables().FindLocalizationsText(key), icon);
+}
 
 void SetActiveAll(const std::vector<engine::GameObject*>& objs, bool on) {
     for (engine::GameObject* obj : objs)
@@ -203,25 +205,24 @@ void BattleView::OnGameEnd(bool win) {
     if (std::find(rewarded.begin(), rewarded.end(), h) != rewarded.end()) return;
     rewarded.push_back(h);
 
-    // These announcements are shown as written.
     SpriteSystem* sprites = SpriteSystem::Inst();
     for (const BaseUnitData& row : tables.unitDatas) {
         if (row.availableHighestStage != h) continue;
         std::string icon = sprites ? sprites->GetUnitIcons(fmt::format("{}", row.idx)) : std::string();
-        ShowMessage("새로운 병사를 사용할 수 있습니다.", icon);
+        ShowLocalizedMessage("새로운 병사를 사용할 수 있습니다.", icon);
     }
     if (tables.statTreeDatas) {
         const auto& rows = tables.statTreeDatas->lists;
         bool unlocksTrait = std::any_of(rows.begin(), rows.end(),
                                         [h](const StatTreeData& row) { return row.requiredHighestStageNum == h; });
-        if (unlocksTrait) ShowMessage("새로운 특성을 찍을 수 있습니다.");
+        if (unlocksTrait) ShowLocalizedMessage("새로운 특성을 찍을 수 있습니다.");
     }
     if (h == 20) {
-        ShowMessage("20스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
+        ShowLocalizedMessage("20스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
         ShiftAllDecks();
     }
     if (h == 60) {
-        ShowMessage("60스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
+        ShowLocalizedMessage("60스테이지 보상으로 배치가능한 공간이 +1 늘어났습니다.");
         ShiftAllDecks();
     }
 }

@@ -1,6 +1,7 @@
 #include "battle/result_view.h"
 
 #include "battle/battle_view.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
 #include "services/sound_system.h"
@@ -8,8 +9,7 @@
 void ResultView::Open(bool won) {
     BaseViewEscape::Open();
     result = won;
-    // The result word is shown as written.
-    if (resultText) resultText->text = result ? "승리" : "패배";
+    if (resultText) resultText->text = Localized(result ? "승리" : "패배");
     if (resetButtonObj) resetButtonObj->SetActive(result);
     if (nextButtonObj) nextButtonObj->SetActive(result);
     if (failedButtonObj) failedButtonObj->SetActive(!result);

@@ -17,3 +17,8 @@ void LocalizeTexts(engine::GameObject* root, int language) {
     for (engine::Text* text : root->GetComponentsInChildren<engine::Text>(true))
         text->text = db->FindLocalizationsText(text->text, language);
 }
+
+std::string Localized(const std::string& key) {
+    const GameDataBase* db = GameDataBase::Inst();
+    return db ? db->FindLocalizationsText(key) : key;
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace engine {
 class GameObject;
@@ -10,3 +11,7 @@ class GameObject;
 void LocalizeTexts(engine::GameObject* root);
 // The same in a given language code.
 void LocalizeTexts(engine::GameObject* root, int language);
+
+// The text of `key` in the settings record's language (the key itself without one, or before the
+// tables are loaded): what code writes into a text element as it shows it.
+std::string Localized(const std::string& key);

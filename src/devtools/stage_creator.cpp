@@ -3,6 +3,7 @@
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/text_number.h"
 #include "engine/log.h"
@@ -64,7 +65,7 @@ void StageCreator::ButtonClearAllEnemy() {
 
 void StageCreator::ButtonChangePlaceAllyType() {
     curPlacingAlly = !curPlacingAlly;
-    if (placeAllyTypeText) placeAllyTypeText->text = curPlacingAlly ? "생성타입 : Ally" : "생성타입 : Enemy";
+    if (placeAllyTypeText) placeAllyTypeText->text = Localized(curPlacingAlly ? "생성타입 : Ally" : "생성타입 : Enemy");
 }
 
 void StageCreator::ChangePlaceLevel(const std::string& num) {

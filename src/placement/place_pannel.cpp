@@ -8,6 +8,7 @@
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/sprite_renderer.h"
@@ -25,11 +26,6 @@ int32_t CostOf(int32_t idx) {
     GameDataBase* db = GameDataBase::Inst();
     const BaseUnitData* row = db ? db->FindUnitDataOfIdx(idx) : nullptr;
     return row ? row->cost : 0;
-}
-
-std::string Localized(const std::string& key) {
-    GameDataBase* db = GameDataBase::Inst();
-    return db ? db->FindLocalizationsText(key) : key;
 }
 
 template <class T>

@@ -7,6 +7,7 @@
 #include "battle/battle_view.h"
 #include "battle/unit_templates.h"
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/camera.h"
 #include "engine/game_object.h"
 #include "engine/input.h"
@@ -24,11 +25,6 @@ bool PlacingAlly() { return PlacePannel::placingAllyQuery ? PlacePannel::placing
 
 void Message(const std::string& text) {
     if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(text);
-}
-
-std::string Localized(const std::string& key) {
-    GameDataBase* db = GameDataBase::Inst();
-    return db ? db->FindLocalizationsText(key) : key;
 }
 
 const BaseUnitData* RowOf(int32_t idx) {
@@ -76,8 +72,11 @@ void PlacePannel::Update() {
     // 4. A press arms the gesture only inside the area.
     if (engine::Input::GetMouseButtonDown(0) && allowTouch) allowPlace = inside;
 
-    // 5. Every frame of the hold edits the cell under the finger.
-    if (engine::Input::GetMouseButton(0) && allowPlace && allowTouch && inside) {
+    // 5. Every frame of the hold edits the cell under the finger. A quick tap whose press and
+    // release arrive in one frame is held for that frame too.
+    bool down = engine::Input::GetMouseButton(0) ||
+                (engine::Input::GetMouseButtonDown(0) && engine::Input::GetMouseButtonUp(0));
+    if (down && allowPlace && allowTouch && inside) {
         float cx = left + std::ceil((x - left) / 0.5f) * 0.5f - 0.25f;
         float cy = placeYOffset + std::ceil((y - placeYOffset) / 0.5f) * 0.5f - 0.25f;
         pressPos = {cx, cy};
@@ -144,14 +143,13 @@ void PlacePannel::ChangeObj() {
             if (const BaseUnitData* row = RowOf(u->idx)) freed += row->cost;
             if (u->idx == curSelectUnitNum) same++;
         }
-        // Shown as written in this mode.
         if (GetPlacedUnitCount(curSelectUnitNum) >= GetPlaceableUnitMaxCount(chosen->grade) + same) {
-            Message(kCapMessage);
+            Message(Localized(kCapMessage));
             allowTouch = false;
             return;
         }
         if (curUsedProvisionsCount - freed + chosen->cost > GetMaxProvisionsCount()) {
-            Message(kBudgetMessage);
+            Message(Localized(kBudgetMessage));
             allowTouch = false;
             return;
         }

@@ -6,6 +6,7 @@
 
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
@@ -14,11 +15,6 @@
 #include "ui/unit_info_popup_view.h"
 
 namespace {
-
-std::string Localized(const std::string& key) {
-    GameDataBase* db = GameDataBase::Inst();
-    return db ? db->FindLocalizationsText(key) : key;
-}
 
 void Show(engine::Component* element, bool on) {
     if (element) element->gameObject()->SetActive(on);

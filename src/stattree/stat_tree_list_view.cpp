@@ -4,6 +4,7 @@
 
 #include "battle/battle_view.h"
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
@@ -12,11 +13,6 @@
 #include "ui/simple_popup_view.h"
 
 namespace {
-
-std::string Localized(const std::string& key) {
-    if (GameDataBase* db = GameDataBase::Inst()) return db->FindLocalizationsText(key);
-    return key;
-}
 
 void Paint(std::vector<engine::Image*>& images, const engine::Color& color) {
     for (engine::Image* image : images)
@@ -35,7 +31,10 @@ bool StatTreeListView::IsLocked() const {
 
 void StatTreeListView::SetListView(const StatTreeData& bonusStatTreeData) {
     statTreeData = bonusStatTreeData;
-    if (stageNumText) stageNumText->text = fmt::format("Stage {0}", statTreeData.requiredHighestStageNum);
+    // The word comes from the table like every other: a bare "Stage" read as English on Korean
+    // and Japanese screens.
+    if (stageNumText)
+        stageNumText->text = fmt::format("{1} {0}", statTreeData.requiredHighestStageNum, Localized("스테이지"));
     for (size_t i = 0; i < statButtonsText.size(); ++i) {
         if (!statButtonsText[i] || i >= statTreeData.bonusStatDatas.size()) continue;
         const StatData& option = statTreeData.bonusStatDatas[i];
@@ -77,9 +76,9 @@ void StatTreeListView::ButtonClickStat(int32_t num) {
     if (choice == num) return;
     if (IsLocked()) return;
     if (choice != 0) {
-        // Shown as written: the one refusal of the tree.
+        // The one refusal of the tree.
         if (SimplePopupView* popup = SimplePopupView::Inst())
-            popup->Open("스탯을 초기화해야 다른 스탯으로 바꿀 수 있습니다.");
+            popup->Open(Localized("스탯을 초기화해야 다른 스탯으로 바꿀 수 있습니다."));
         return;
     }
     StatTreeBonus::Inst().isDirtyStatTree = true;

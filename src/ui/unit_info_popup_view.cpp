@@ -3,19 +3,11 @@
 #include <fmt/format.h>
 
 #include "data/game_data_base.h"
+#include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
 #include "services/sprite_system.h"
 #include "ui/simple_popup_view.h"
-
-namespace {
-
-std::string Localized(const std::string& key) {
-    GameDataBase* db = GameDataBase::Inst();
-    return db ? db->FindLocalizationsText(key) : key;
-}
-
-}  // namespace
 
 const std::array<UnitInfoPopupView::StatLine, UnitInfoPopupView::kStatCount>& UnitInfoPopupView::StatLines() {
     static const std::array<StatLine, kStatCount> lines{{
@@ -109,7 +101,8 @@ void UnitInfoPopupView::RefreshView(const BaseUnitData& unitData) {
 }
 
 void UnitInfoPopupView::ButtonShowStatInfo(int32_t num) {
-    if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(StatInfoText(num));
+    // Looked up like every other text the player reads, so that it follows the language.
+    if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(Localized(StatInfoText(num)));
 }
 
 void UnitInfoPopupView::RemapReferences(const engine::CloneMap& map) {

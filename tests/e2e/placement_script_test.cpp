@@ -137,3 +137,30 @@ TEST_F(ScriptTest, ClearAllEmptiesThePlayersSideAndTheLine) {
     EXPECT_EQ(d["provisions"], "식량 : 0/510");
     EXPECT_EQ(TextsAt(d, "Roster/Entry0/CountText"), std::vector<std::string>{"(0/14)"});
 }
+
+TEST_F(ScriptTest, AQuickTapWhosePressAndReleaseShareAFramePlacesLikeAHeldOne) {
+    Seed(1);
+    ScriptRun run = Run(json::array({
+        {{"click", kRoster0}},
+        {{"pressReleaseWorld", World(15.3f, 19.8f)}},
+        {{"dump", "quick"}},
+        {{"pressReleaseWorld", World(15.3f, 19.8f)}},  // the cell is taken now
+        {{"pressReleaseWorld", World(15.8f, 19.8f)}},  // and the next gesture is armed again
+        {{"dump", "again"}},
+        {{"click", kRemoveMode}},
+        {{"pressReleaseWorld", World(15.3f, 19.8f)}},
+        {{"dump", "removed"}},
+        // A quick tap on a button still clicks it.
+        {{"pressRelease", {54, 648}}},  // the place mode button
+        {{"pressReleaseWorld", World(16.3f, 20.3f)}},
+        {{"dump", "placeMode"}},
+    }));
+    ASSERT_EQ(run.code, 0) << run.err;
+    const json& quick = run.Dump("quick");
+    ASSERT_EQ(quick["allies"].size(), 1u);
+    EXPECT_EQ(quick["allies"][0]["x"], 15.25);
+    EXPECT_EQ(quick["allies"][0]["y"], 19.75);
+    EXPECT_EQ(run.Dump("again")["allies"].size(), 2u);
+    EXPECT_EQ(run.Dump("removed")["allies"].size(), 1u);
+    EXPECT_EQ(run.Dump("placeMode")["allies"].size(), 2u);
+}

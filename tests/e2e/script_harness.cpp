@@ -31,12 +31,19 @@ void ScriptTest::TearDown() {
     std::filesystem::remove_all(dataDir, ec);
 }
 
-void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNum) {
+void ScriptTest::SeedSettings(bool firstRunDone, int language) {
     engine::KvStore store(dataDir.string());
     UserInfoDataBase info;
     info.tutorialClear = firstRunDone;
     info.languageSelectClear = firstRunDone;
+    info.language = language;
     store.SetString(UserInfoDataBase::kClassName, info.ToStored());
+    store.Flush();
+}
+
+void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNum) {
+    SeedSettings(firstRunDone, UserInfoDataBase().language);
+    engine::KvStore store(dataDir.string());
     UserBattleDataBase battle;
     battle.highestStage = highestStage;
     battle.lateSelectStageNum = lateSelectStageNum;

@@ -23,6 +23,8 @@ protected:
     // Writes records into the store before the game starts: settings with the first-run language
     // choice and the tutorial done (unless fresh), and a battle record with this highest stage.
     void Seed(int highestStage, bool firstRunDone = true, int lateSelectStageNum = 1);
+    // Rewrites the settings record with the first-run flags and a language code.
+    void SeedSettings(bool firstRunDone, int language);
     // `launcher` goes in front of the command (for example xvfb-run for a real window).
     ScriptRun Run(const nlohmann::json& steps, const std::string& extraArgs = "", const std::string& launcher = "");
 

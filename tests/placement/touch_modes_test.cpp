@@ -98,6 +98,7 @@ TEST_F(TouchModesTest, AGestureThatBeginsOutsideTheAreaPlacesNothingUntilRelease
 }
 
 struct ExchangeBudgetCase {
+    const char* name;
     int fillerCost;
     bool exchanged;
     const char* provisions;
@@ -106,11 +107,17 @@ struct ExchangeBudgetCase {
 class ExchangeBudgetTest : public TouchModesTest, public ::testing::WithParamInterface<ExchangeBudgetCase> {};
 
 // Used 500 of 510: exchanging cost 30 for cost 40 reaches the budget exactly; used 501 exceeds it.
-INSTANTIATE_TEST_SUITE_P(UsedBeforeExchange, ExchangeBudgetTest,
-                         ::testing::Values(ExchangeBudgetCase{470, true, "식량 : 510/510"},
-                                           ExchangeBudgetCase{471, false, "식량 : 501/510"}));
+// Failures name the case, not its bytes.
+void PrintTo(const ExchangeBudgetCase& c, std::ostream* os) { *os << c.name; }
 
-TEST_P(ExchangeBudgetTest, NeedsOnlyTheDifferenceAndTheRefusalIsShownAsWritten) {
+INSTANTIATE_TEST_SUITE_P(UsedBeforeExchange, ExchangeBudgetTest,
+                         ::testing::Values(ExchangeBudgetCase{"Used500ReachesTheBudget", 470, true, "식량 : 510/510"},
+                                           ExchangeBudgetCase{"Used501ExceedsIt", 471, false, "식량 : 501/510"}),
+                         [](const ::testing::TestParamInfo<ExchangeBudgetCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_P(ExchangeBudgetTest, NeedsOnlyTheDifferenceAndTheRefusalIsLocalized) {
     const ExchangeBudgetCase& c = GetParam();
     TestContent content;
     content.units = {{1, 1, R"("cost": 30)"}, {2, 1, R"("cost": 40)"},
@@ -134,7 +141,7 @@ TEST_P(ExchangeBudgetTest, NeedsOnlyTheDifferenceAndTheRefusalIsShownAsWritten) 
     if (!c.exchanged) {
         ASSERT_TRUE(Popup().IsActive());
         SimplePopupView& p = Popup();
-        EXPECT_EQ(p.centerText->enabled() ? p.centerText->text : p.topText->text, "최대 식량을 초과했습니다.");
+        EXPECT_EQ(p.centerText->enabled() ? p.centerText->text : p.topText->text, "LOCALIZED");
     }
 }
 

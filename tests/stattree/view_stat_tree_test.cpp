@@ -86,8 +86,9 @@ protected:
 
 TEST_F(StatTreeViewTest, LateStartWritesTheStageAndTheOptionsOfEveryRow) {
     ASSERT_EQ(view->statTreeListViews.size(), 3u);
-    EXPECT_EQ(Row(0)->stageNumText->text, "Stage 1");
-    EXPECT_EQ(Row(2)->stageNumText->text, "Stage 10");
+    // The word is looked up like every other; this table has no entry for it.
+    EXPECT_EQ(Row(0)->stageNumText->text, "스테이지 1");
+    EXPECT_EQ(Row(2)->stageNumText->text, "스테이지 10");
     ASSERT_EQ(Row(0)->statButtonsText.size(), 3u);
     EXPECT_EQ(Row(0)->statButtonsText[0]->text, "위력 +1");  // the stat's member name is the key
     EXPECT_EQ(Row(0)->statButtonsText[1]->text, "vitality +2");
@@ -137,7 +138,7 @@ TEST_F(StatTreeViewTest, OneChoicePerRow) {
     Tap(0, 2);  // the chosen one again: nothing at all
     EXPECT_FALSE(popup->IsActive());
 
-    Tap(0, 1);  // another one: refused, shown as written
+    Tap(0, 1);  // another one: refused
     EXPECT_TRUE(popup->IsActive());
     EXPECT_EQ(popup->centerText->text, kRefusal);
     EXPECT_EQ(Record().GetSelectedBonusStat(11), 2);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../placement/roster_scene_fixture.h"
+#include "data/content_loader.h"
 
 namespace {
 
@@ -114,31 +115,37 @@ TEST_F(UnitInfoTest, MemberNamesAndLabelsInTheChosenLanguage) {
     EXPECT_EQ(AbilityLines(), (std::vector<std::pair<int, std::string>>{{2, "Stun 2"}, {13, "Life Steal 1"}}));
 }
 
-TEST_F(UnitInfoTest, HelpButtonsOpenTheirExplanationInKoreanWhateverTheLanguage) {
-    UserInfoDataBase::Inst().language = 10;
-    infoPopup->Open(Ranged());
+TEST_F(UnitInfoTest, HelpButtonsOpenTheirExplanationInTheChosenLanguage) {
+    const std::string stun = "기절 : 공격, 이동, 생명재생을 멈춘다.";
+    const std::string line3 =
+        "거리 : 적을 공격할 수 있는 좌우 거리\n범위 : 적을 공격할 수 있는 상하 거리\n"
+        "대상 : 한 번에 피해를 입힐 수 있는 대상의 수";
+    db->localizationsDatas.push_back({19, stun, stun, "Stun : stops attacking, moving and regeneration.", ""});
+    db->localizationsDatas.push_back({20, line3, line3, "Range\nArea\nTargets", "射程\n範囲\n対象"});
     struct Case {
+        int32_t language;
         const char* button;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {"Panel/Stats/Stat2/HelpButton", "기절 : 공격, 이동, 생명재생을 멈춘다."},
-        {"Panel/Stats/Stat13/HelpButton", "흡혈 : 입힌 피해의 일정량을 흡수하여 자신의 생명력을 회복한다."},
-        {"Panel/NameHelpButton", "등급이 높을수록 공격력과 생명력이 상승합니다."},
-        {"Panel/InfoHelpButton1",
-         "식량 : 배치시 소모되는 비용\n크기 : 배치할때 필요한 공간\n유닛유형 : 공격형, 방어형, 지원형\n"
-         "공격속성 : 물리속성, 마법속성\n공격방식 : 근접, 발사체"},
-        {"Panel/InfoHelpButton3",
-         "거리 : 적을 공격할 수 있는 좌우 거리\n범위 : 적을 공격할 수 있는 상하 거리\n"
-         "대상 : 한 번에 피해를 입힐 수 있는 대상의 수"},
+        {10, "Panel/Stats/Stat2/HelpButton", "Stun : stops attacking, moving and regeneration."},
+        {22, "Panel/Stats/Stat2/HelpButton", stun},  // no Japanese: the key
+        {10, "Panel/InfoHelpButton3", "Range\nArea\nTargets"},
+        {22, "Panel/InfoHelpButton3", "射程\n範囲\n対象"},
+        {23, "Panel/InfoHelpButton3", line3},
+        // Not in the table: the key, in every language.
+        {10, "Panel/Stats/Stat13/HelpButton", "흡혈 : 입힌 피해의 일정량을 흡수하여 자신의 생명력을 회복한다."},
+        {10, "Panel/NameHelpButton", "등급이 높을수록 공격력과 생명력이 상승합니다."},
     };
     for (const Case& c : cases) {
+        UserInfoDataBase::Inst().language = c.language;
+        infoPopup->Open(Ranged());
         Click(std::string("mainUI/UnitInfoPopupView/RootView/") + c.button);
         EXPECT_TRUE(messages->IsActive());
         EXPECT_TRUE(messages->centerText->enabled()) << "shown without an icon";
-        EXPECT_EQ(messages->centerText->text, c.text) << c.button;
+        EXPECT_EQ(messages->centerText->text, c.text) << c.button << " in " << c.language;
         messages->Close();
+        EXPECT_TRUE(infoPopup->IsActive()) << "the explanation opens over the popup";
     }
-    EXPECT_TRUE(infoPopup->IsActive()) << "the explanation opens over the popup";
 }
 
 TEST_F(UnitInfoTest, ExplanationsQueueAndAnUnknownNumberShowsEmpty) {
@@ -164,3 +171,19 @@ TEST_F(UnitInfoTest, CloseButtonAndBackKeyClose) {
 }
 
 }  // namespace
+
+TEST(UnitInfoShippedTable, EveryExplanationHasItsEnglishAndJapaneseText) {
+    auto* db = engine::GameObject::Create("GameDataBase")->AddComponent<GameDataBase>();
+    AssignContent(*db, LoadContentAssets(FL_SOURCE_DIR "/content"));
+    db->Load();
+    std::vector<int32_t> nums = {100, 101, 102, 103};
+    for (const auto& line : UnitInfoPopupView::StatLines()) nums.push_back(line.infoNum);
+    for (int32_t num : nums) {
+        const std::string key = UnitInfoPopupView::StatInfoText(num);
+        ASSERT_FALSE(key.empty()) << num;
+        for (int32_t language : {10, 22}) {
+            EXPECT_NE(db->FindLocalizationsText(key, language), key) << num << " has no text in " << language;
+        }
+    }
+    engine::Scene::Current().Clear();
+}
