@@ -26,6 +26,7 @@
 #include "placement/place_pannel.h"
 #include "placement/placement_ui_builder.h"
 #include "services/color_system.h"
+#include "services/object_pool.h"
 #include "services/root_system.h"
 #include "services/sound_system.h"
 #include "services/sprite_system.h"
@@ -166,6 +167,7 @@ void BuildSystems(MainScene& s) {
     GameObject::Create("EscapeSystem", s.rootSystemObj)->AddComponent<EscapeSystem>();
     BuildColorSystem(s.rootSystemObj);
     GameObject::Create("ToggleButtonSystem", s.rootSystemObj)->AddComponent<ToggleButtonSystem>();
+    GameObject::Create("ObjectPool", s.rootSystemObj)->AddComponent<ObjectPool>();
 }
 
 engine::SpriteRenderer* AddAreaSprite(const std::string& name, GameObject* parent, Color color) {
@@ -301,6 +303,8 @@ void BuildMainUI(MainScene& s) {
     BuildResultView(s);
     s.rootSystem->debugText = AddText("DebugText", s.mainUI, "", {0, 0}, {10, 215}, {300, 30}, 18);
     s.rootSystem->debugText->alignment = engine::TextAnchor::LowerLeft;
+    // The start-up time is a developer's read-out: written always, shown only with --dev.
+    s.rootSystem->debugText->gameObject()->SetActive(DevMode::enabled);
     BuildUnitInfoPopup(s.mainUI);
     // The other views and the popups last: drawn over everything else.
     BuildMainViews(s.mainUI, ContentFor(ContentDir()).statTreeDatas.get(), kWebPages, s.battleView);

@@ -2,8 +2,8 @@
 // The main screen "Main", built in code from named objects so that tests and scripts find them by
 // path (for example "mainUI/PlayButton" or "BattleView/CameraMover").
 //
-// Roots, in order: MainCamera, RootSystem (with GameDataBase, SoundSystem, SpriteSystem and
-// EscapeSystem below it), Battlefield (Ground, AllyPlaceArea, EnemyPlaceArea), BattleView (with
+// Roots, in order: MainCamera, RootSystem (with GameDataBase, SoundSystem, SpriteSystem,
+// EscapeSystem, ColorSystem, ToggleButtonSystem and ObjectPool below it), Battlefield (Ground, AllyPlaceArea, EnemyPlaceArea), BattleView (with
 // CameraMover), mainUI (the canvas: stage texts and controls, battle controls, PlacePannel,
 // HpBarView, ResultView, StatNoticeIcon, then the popups SimplePopupView and EscapePopupView).
 

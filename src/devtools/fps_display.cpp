@@ -1,8 +1,7 @@
 #include "devtools/fps_display.h"
 
-#include <fmt/format.h>
-
 #include "engine/game_object.h"
+#include "engine/text_number.h"
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
 
@@ -18,7 +17,7 @@ engine::Routine FPSDisplay::Display() {
     deltaTime = engine::Time::unscaledDeltaTime();
     for (;;) {
         deltaTime += (engine::Time::unscaledDeltaTime() - deltaTime) * 0.1f;
-        if (debugText) debugText->text = fmt::format("{:.2f}", 1.0f / deltaTime);
+        if (debugText) debugText->text = engine::FormatFixed(1.0f / deltaTime, 2);
         co_await engine::NextFrame{};
     }
 }

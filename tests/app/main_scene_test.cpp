@@ -1,9 +1,18 @@
 #include <string>
+#include <type_traits>
 
 #include "../battle/controller_fixture.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
 #include "battle/result_view.h"
+#include "data/game_data_base.h"
+#include "services/color_system.h"
+#include "services/object_pool.h"
+#include "services/root_system.h"
+#include "services/sound_system.h"
+#include "services/sprite_system.h"
+#include "ui/escape_system.h"
+#include "ui/toggle_button_system.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 
@@ -31,6 +40,35 @@ TEST_F(MainSceneLayoutTest, ScriptsFindTheBattleObjectsByPath) {
     EXPECT_NE(b.curStageText, nullptr);
     EXPECT_NE(b.stageNumInput, nullptr);
     EXPECT_NE(b.statNoticeIconObj, nullptr);
+}
+
+TEST_F(MainSceneLayoutTest, EveryManagerExistsOnceInTheScene) {
+    Start();
+    auto once = [](auto* inst, const char* path) {
+        using T = std::remove_pointer_t<decltype(inst)>;
+        int count = 0;
+        for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) count += obj->GetComponent<T>() != nullptr;
+        EXPECT_EQ(count, 1) << path;
+        ASSERT_NE(inst, nullptr) << path;
+        EXPECT_EQ(inst->gameObject()->Path(), path);
+    };
+    once(GameDataBase::Inst(), "RootSystem/GameDataBase");
+    once(RootSystem::Inst(), "RootSystem");
+    once(BattleView::Inst(), "BattleView");
+    once(SoundSystem::Inst(), "RootSystem/SoundSystem");
+    once(SpriteSystem::Inst(), "RootSystem/SpriteSystem");
+    once(EscapeSystem::Inst(), "RootSystem/EscapeSystem");
+    once(ColorSystem::Inst(), "RootSystem/ColorSystem");
+    once(ToggleButtonSystem::Inst(), "RootSystem/ToggleButtonSystem");
+    once(ObjectPool::Inst(), "RootSystem/ObjectPool");
+}
+
+TEST_F(MainSceneLayoutTest, TheStartUpTimeIsWrittenButShownOnlyToDevelopers) {
+    Start();
+    engine::Text* debug = RootSystem::Inst()->debugText;
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(debug->text.empty());
+    EXPECT_FALSE(debug->gameObject()->activeInHierarchy());
 }
 
 TEST_F(MainSceneLayoutTest, TheBattleButtonsReachTheController) {
