@@ -148,7 +148,8 @@ struct Runner {
         d["label"] = label;
         d["frame"] = engine::Time::frameCount();
         BattleView* bv = BattleView::Inst();
-        d["battleState"] = bv ? ToString(bv->curBattleStateType) : nullptr;
+        // Null outside the main scene (the developer's screenshot screen).
+        d["battleState"] = bv ? ordered_json(ToString(bv->curBattleStateType)) : ordered_json(nullptr);
         auto& rec = UserBattleDataBase::Inst();
         d["highestStage"] = rec.highestStage;
         d["lateSelectStageNum"] = rec.lateSelectStageNum;
@@ -208,6 +209,7 @@ struct Runner {
         d["popupQueue"] = queue;
         d["texts"] = texts;
         d["buttons"] = buttons;
+        d["scene"] = engine::Engine::Get().sceneName();
         out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         out.flush();
     }

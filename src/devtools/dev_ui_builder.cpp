@@ -6,10 +6,12 @@
 #include "devtools/developer_panel.h"
 #include "devtools/fps_display.h"
 #include "devtools/place_pannel_canvas.h"
+#include "devtools/screen_shot_scene.h"
 #include "devtools/screen_shot_system.h"
 #include "devtools/stage_creator.h"
 #include "devtools/test_modes.h"
 #include "engine/camera.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -104,12 +106,15 @@ DevPanelParts BuildDevPanel(GameObject* devUI, DeveloperPanel* dev, float left) 
     p.panel = AddImage("DevPanel", devUI, kPanelColor, kBottomLeft, {left, kDevPanelBottom}, kDevPanelSize)->gameObject();
     GameObject* panel = p.panel;
 
-    engine::Text* shotText = AddText("ScreenShotText", panel, "keys Q E C S", {4, RowY(0)}, {220, 26}, 18);
+    engine::Text* shotText = AddText("ScreenShotText", panel, "keys Q E C S", {4, RowY(0)}, {112, 26}, 18);
     shotText->alignment = engine::TextAnchor::MiddleLeft;
     engine::Text* fpsText = AddText("FPSText", panel, "", {228, RowY(0)}, {120, 26}, 18);
     fpsText->alignment = engine::TextAnchor::MiddleRight;
     fpsText->gameObject()->AddComponent<FPSDisplay>()->debugText = fpsText;
     GameObject::Create("ScreenShotSystem", panel)->AddComponent<ScreenShotSystem>()->debugText = shotText;
+    // The tool's own screen, where what it shows is in view; Escape comes back.
+    AddButton("ScreenShotSceneButton", panel, "Shot screen", kTopLeft, {120, RowY(0)}, {104, 26},
+              [] { engine::Engine::Get().LoadScene(kScreenShotSceneName); }, 16);
 
     TestModes* modes = GameObject::Create("TestModes", panel)->AddComponent<TestModes>();
     p.testModes = modes;

@@ -1,5 +1,6 @@
 #include "devtools/screen_shot_scene.h"
 
+#include "devtools/back_to_main_scene.h"
 #include "devtools/screen_shot_system.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
@@ -22,8 +23,17 @@ void BuildScreenShotScene() {
     text->fontSize = 30;
     text->alignment = engine::TextAnchor::MiddleLeft;
 
+    engine::GameObject* hintObj = engine::GameObject::Create("KeysText", ui);
+    hintObj->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {16, 16}, {1248, 40});
+    auto* hint = hintObj->AddComponent<engine::Text>();
+    hint->text = "Q / E: previous / next   C: capture the centre   S: capture the screen   Escape: back to the game";
+    hint->fontSize = 22;
+    hint->alignment = engine::TextAnchor::MiddleLeft;
+    hint->color = {1, 1, 1, 0.8f};
+
     auto* tool = engine::GameObject::Create("ScreenShotSystem")->AddComponent<ScreenShotSystem>();
     tool->debugText = text;
+    tool->gameObject()->AddComponent<BackToMainScene>();
 }
 
 void RegisterScreenShotScene() { engine::Engine::Get().RegisterScene(kScreenShotSceneName, BuildScreenShotScene); }

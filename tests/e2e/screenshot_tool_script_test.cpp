@@ -64,3 +64,44 @@ TEST_F(ScriptTest, SteppingBelowOneShowsNothingAndSaysSoInTheLog) {
     std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("Magics/0"), std::string::npos) << all;
 }
+
+TEST_F(ScriptTest, TheDeveloperPanelOpensTheToolsOwnScreenWhereTheKeysWorkAndEscapeComesBack) {
+    Seed(1);
+    ScriptRun run = Run(json::array({
+        {{"click", "mainUI/DevUI/DevPanel/ScreenShotSceneButton"}},
+        {{"frames", 2}},
+        {{"dump", "opened"}},
+        {{"key", "E"}},
+        {{"key", "C"}},
+        {{"frames", 1}},
+        {{"dump", "captured"}},
+        {{"key", "S"}},
+        {{"frames", 1}},
+        {{"key", "Escape"}},
+        {{"frames", 3}},
+        {{"dump", "back"}},
+    }), "--dev");
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.Dump("opened")["scene"], "ScreenShot");
+    EXPECT_EQ(TextsAt(run.Dump("captured"), "ShotUI/DebugText"), std::vector<std::string>{"2 capturing complete"});
+    fs::path file = dataDir / "Sprites" / "2.png";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(PngSize(file), (std::pair<uint32_t, uint32_t>{128, 128}));
+    fs::path shots = dataDir / "Assets" / "Sprites" / "ScreenShots";
+    ASSERT_EQ(FilesIn(shots), 1u);
+    EXPECT_EQ(PngSize(fs::directory_iterator(shots)->path()), (std::pair<uint32_t, uint32_t>{1280, 720}));
+    const json& back = run.Dump("back");
+    EXPECT_EQ(back["scene"], "Main");
+    EXPECT_EQ(back["battleState"], "Wait");
+    EXPECT_TRUE(back["escapeStack"].empty()) << "the release that left the tool opens nothing in the game";
+}
+
+TEST_F(ScriptTest, TheStartUpReadOutIsShownWithDevOnly) {
+    Seed(1);
+    ScriptRun player = Run(json::array({{{"dump", "screen"}}}));
+    ScriptRun dev = Run(json::array({{{"dump", "screen"}}}), "--dev");
+    ASSERT_EQ(player.code, 0) << player.err;
+    ASSERT_EQ(dev.code, 0) << dev.err;
+    EXPECT_TRUE(TextsAt(player.Dump("screen"), "mainUI/DebugText").empty());
+    EXPECT_EQ(TextsAt(dev.Dump("screen"), "mainUI/DebugText").size(), 1u);
+}
