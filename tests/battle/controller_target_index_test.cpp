@@ -196,7 +196,9 @@ TEST(TargetSearchIndexEdges, StrictAndNonStrictEdgesAndFarPositions) {
 // Whole battles with the index and without it give the same output, event by event.
 TEST(TargetSearchIndexBattles, SameBattleWithAndWithoutTheIndex) {
     engine::Log::SetQuiet(true);
-    std::string deckPath = (std::filesystem::temp_directory_path() / "fl-index-deck.json").string();
+    // Named per process: test runs of other builds share the temporary folder.
+    std::string deckPath =
+        (std::filesystem::temp_directory_path() / ("fl-index-deck-" + std::to_string(::getpid()) + ".json")).string();
     std::ofstream(deckPath) << R"([{"idx": 1, "position": {"x": 2.25, "y": 1.75}}, {"idx": 2, "position": {"x": 0.75, "y": 1.75}},
         {"idx": 1, "position": {"x": 2.25, "y": 2.25}}, {"idx": 2, "position": {"x": 0.25, "y": 0.75}}])";
     for (int stage : {1, 5, 9, 14, 20}) {
