@@ -210,6 +210,8 @@ struct Runner {
         d["texts"] = texts;
         d["buttons"] = buttons;
         d["scene"] = engine::Engine::Get().sceneName();
+        // Frames the current (or last) battle has run, counted as simulate counts them.
+        d["battleFrames"] = bv ? ordered_json(bv->battleFrames()) : ordered_json(nullptr);
         out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         out.flush();
     }

@@ -11,8 +11,12 @@
 #include "battle/hp_bar_view.h"
 #include "battle/result_view.h"
 #include "data/game_data_base.h"
+#include "engine/engine.h"
 #include "engine/game_object.h"
+#include "engine/random.h"
+#include "engine/scene.h"
 #include "engine/text_number.h"
+#include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
@@ -130,10 +134,13 @@ void BattleView::ButtonPlayBattle() {
     }
     if (SoundSystem* sound = SoundSystem::Inst()) sound->PlayOneShot(sound->startSound, 0.4f);
     if (curBattleStateType == BattleStateType::Wait) {
+        PrepareBattleStart();
         for (size_t i = 0; i < allyList.size(); ++i) allyList[i]->InitUnit(true);
         for (size_t i = 0; i < enemyList.size(); ++i) enemyList[i]->InitUnit(false);
     }
+    bool starts = curBattleStateType != BattleStateType::Play;
     curBattleStateType = BattleStateType::Play;
+    if (starts) StartBattleFrames();
     cameraMover->InitMoverPosition();
     placePannel->gameObject()->SetActive(false);
     hpBarView->ShowView();
@@ -141,9 +148,34 @@ void BattleView::ButtonPlayBattle() {
     SetActiveAll(closedWhenPlacingObjs, true);
 }
 
-void BattleView::ButtonPuase() { curBattleStateType = BattleStateType::Pause; }
+void BattleView::ButtonPuase() {
+    if (curBattleStateType == BattleStateType::Play) pauseFrame_ = engine::Time::frameCount();
+    curBattleStateType = BattleStateType::Pause;
+}
 
-void BattleView::ButtonContinue() { curBattleStateType = BattleStateType::Play; }
+void BattleView::ButtonContinue() {
+    bool starts = curBattleStateType != BattleStateType::Play;
+    curBattleStateType = BattleStateType::Play;
+    if (starts) StartBattleFrames();
+}
+
+void BattleView::PrepareBattleStart() {
+    // A unit placed by hand was made after the stage's enemies; its projectile must still take
+    // its turn where a stage load would have put it.
+    engine::Scene& scene = engine::Scene::Current();
+    for (BaseUnit* u : allyList) scene.MoveToEnd(u->gameObject());
+    for (BaseUnit* u : enemyList) scene.MoveToEnd(u->gameObject());
+    battleSeed_ = nextBattleSeed ? *nextBattleSeed : engine::Random::NextSeed();
+    nextBattleSeed.reset();
+    engine::Random::Reseed(battleSeed_);
+    battleFrames_ = 0;
+    battleStarted_ = true;
+}
+
+void BattleView::StartBattleFrames() {
+    engine::Engine::Get().AlignFixedSteps(kBattleSchedulePhase + battleFrames_);
+    playFrame_ = engine::Time::frameCount();
+}
 
 template <class Step>
 void BattleView::WalkSide(Walking side, Step step) {
@@ -165,7 +197,10 @@ void BattleView::FixedUpdate() {
 }
 
 void BattleView::Update() {
-    if (curBattleStateType != BattleStateType::Play) return;
+    int64_t frame = engine::Time::frameCount();
+    bool pausedInThisFrame = curBattleStateType == BattleStateType::Pause && frame == pauseFrame_;
+    if (frame == playFrame_ || (curBattleStateType != BattleStateType::Play && !pausedInThisFrame)) return;
+    if (battleStarted_) ++battleFrames_;
     WalkSide(Walking::Allies, [](BaseUnit* u) { u->StateUpdate(); });
     WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateUpdate(); });
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,21 @@ public:
     // Off: every search scans (the index's answers are checked against this).
     bool useTargetSearchIndex = true;
 
+    // The battle's own clock. Battle frame j runs the fixed steps of frame j + kBattleSchedulePhase
+    // of the engine's schedule and then its frame pass, however the battle was started: a press
+    // of play or continue in the middle of a frame takes effect with the next frame, a pause in
+    // the middle of one lets its frame pass finish, and pauses only put time between battle
+    // frames. Battles have always started after start-up's two frames, the schedule the battle
+    // goldens freeze; every battle now starts on it, so it is the battle `simulate` computes.
+    static constexpr int64_t kBattleSchedulePhase = 2;
+    // Battle frames run in the current (or last) battle.
+    int64_t battleFrames() const { return battleFrames_; }
+    // The seed of the current (or last) battle; the random source is set to it at the start.
+    uint32_t battleSeed() const { return battleSeed_; }
+    // The seed the next battle started from the placement phase takes; when empty, the next of
+    // the random source's chain of seeds (the first is the one it was started with).
+    std::optional<uint32_t> nextBattleSeed;
+
     void FixedUpdate() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
@@ -74,9 +91,19 @@ private:
 
     // Whether a stat-tree row is unlocked and still has no choice.
     bool HasUnchosenStatRow() const;
+    // The same start for every battle: the units' passes in list order, allies first (the order
+    // a stage load makes them in), and the random source set to the battle's seed.
+    void PrepareBattleStart();
+    // Battle frames (re)start with the next frame.
+    void StartBattleFrames();
 
     Walking walking_ = Walking::None;
     uint64_t passSerial_ = 0;
     TargetSearchIndex allyIndex_, enemyIndex_;
     uint64_t allyIndexSerial_ = 0, enemyIndexSerial_ = 0;
+    int64_t battleFrames_ = 0;
+    int64_t playFrame_ = -1;   // the frame play or continue was pressed in
+    int64_t pauseFrame_ = -1;  // the frame pause was pressed in
+    uint32_t battleSeed_ = 0;
+    bool battleStarted_ = false;  // start-up runs a few frames in Play with no units
 };

@@ -20,9 +20,10 @@ class CloneMap;
 //   FixedUpdate every fixed step, LateUpdate and Update every frame, while active and enabled
 //   OnDisable   when it stops being enabled-and-active; OnDestroy when destroyed (if it woke)
 //
-// One frame runs: input and UI events, then zero or more fixed steps (FixedUpdate), then Update,
-// then routines waiting a frame or seconds, then LateUpdate, then drawing, then routines waiting
-// for the end of the frame, then deferred destruction. Within one callback pass components run by
+// One (logical) frame runs: input, then zero or more fixed steps (FixedUpdate), then UI events, then
+// Update, then routines waiting a frame or seconds, then LateUpdate, then drawing (only in the last
+// logical frame of a presented frame, see Engine), then routines waiting for the end of the
+// frame, then deferred destruction. Within one callback pass components run by
 // ExecutionOrder() and then in creation order; a component first enabled during a pass joins at
 // the next pass, whether it is enabled for the first time or again. Awake and OnEnable of one object run component by component in creation order,
 // objects in hierarchy order (depth first, parent before children, siblings in order).

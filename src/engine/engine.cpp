@@ -17,15 +17,11 @@ float Time::realtimeSinceStartup() {
     return e.initialized() ? static_cast<float>(e.backend().RealTime()) : 0.0f;
 }
 
-bool WaitReached(int64_t startFrame, double startTime, float seconds) {
-    Engine& e = Engine::Get();
-    if (e.exactClock()) {
-        // Frames elapsed against the delay in frames. A float delay meant as a whole number of
-        // frames (0.3f is 18.0000007 frames at 60) counts as that number.
-        double elapsed = static_cast<double>(Time::frameCount() - startFrame);
-        return elapsed >= static_cast<double>(seconds) * static_cast<double>(e.frameRate()) - 1e-4;
-    }
-    return Time::timeExact() - startTime >= static_cast<double>(seconds);
+bool WaitReached(int64_t startFrame, double /*startTime*/, float seconds) {
+    // Frames elapsed against the delay in frames. A float delay meant as a whole number of frames
+    // (0.3f is 18.0000007 frames at 60) counts as that number.
+    double elapsed = static_cast<double>(Time::frameCount() - startFrame);
+    return elapsed >= static_cast<double>(seconds) * static_cast<double>(Engine::Get().frameRate()) - 1e-4;
 }
 
 Engine& Engine::Get() {
@@ -38,11 +34,15 @@ void Engine::Init(std::unique_ptr<Backend> backend, int fps, float fixedStep) {
     SetCurrentAudio(&backend_->audio());
     SetFrameRate(fps);
     SetFixedStep(fixedStep);
+    speed_ = 1;
     frame_ = 0;
     fixedSteps_ = 0;
+    anchorFrame_ = anchorSchedule_ = anchorSteps_ = 0;
     gameTime_ = 0;
+    nextTick_ = -1;
+    lastPresented_ = -1;
+    presentedSeconds_ = 1.0 / static_cast<double>(fps_);
     quitDone_ = false;
-    lastReal_ = backend_->RealTime();
     Time::frameCount_ = 0;
     Time::fixedStepCount_ = 0;
     Time::timeExact_ = 0;
@@ -65,6 +65,16 @@ void Engine::SetFrameRate(int fps) {
     if (fps <= 0) fps = 60;
     fps_ = fps;
     Application::targetFrameRate = fps;
+}
+
+void Engine::SetSpeed(int logicalFramesPerTick) {
+    speed_ = logicalFramesPerTick < 1 ? 1 : logicalFramesPerTick > kMaxSpeed ? kMaxSpeed : logicalFramesPerTick;
+}
+
+void Engine::AlignFixedSteps(int64_t scheduleFrame) {
+    anchorFrame_ = frame_;
+    anchorSchedule_ = scheduleFrame;
+    anchorSteps_ = fixedSteps_;
 }
 
 void Engine::SetFixedStep(float seconds) {
@@ -97,45 +107,69 @@ int64_t Engine::FixedStepsThrough(int64_t frame, int fps, float fixedStep) {
 void Engine::AdvanceClock() {
     frame_++;
     Time::frameCount_ = frame_;
-    if (exactClock()) {
-        gameTime_ = static_cast<double>(frame_) / static_cast<double>(fps_);
-        Time::deltaTime_ = 1.0f / static_cast<float>(fps_);
-    } else {
-        double now = backend_->RealTime();
-        double dt = now - lastReal_;
-        lastReal_ = now;
-        if (dt > 1.0 / 3.0) dt = 1.0 / 3.0;  // a stall does not fast-forward the battle
-        if (dt < 0) dt = 0;
-        gameTime_ += dt;
-        Time::deltaTime_ = static_cast<float>(dt);
+    gameTime_ = static_cast<double>(frame_) / static_cast<double>(fps_);
+    Time::deltaTime_ = 1.0f / static_cast<float>(fps_);
+    Time::unscaledDeltaTime_ = static_cast<float>(presentedSeconds_);
+}
+
+int Engine::TicksDue() {
+    const double period = 1.0 / static_cast<double>(fps_);
+    double now = backend_->RealTime();
+    presentedSeconds_ = lastPresented_ < 0 ? period : now - lastPresented_;
+    if (!backend_->realTime()) {
+        presentedSeconds_ = period;
+        // Paced at the frame rate when the driver waits at all; a late frame is not made up.
+        nextTick_ = nextTick_ < 0 || now - nextTick_ > period ? now + period : nextTick_ + period;
+        return 1;
     }
-    Time::unscaledDeltaTime_ = Time::deltaTime_;
+    if (nextTick_ < 0) nextTick_ = now;
+    int ticks = 0;
+    while (ticks < kMaxCatchUpTicks && nextTick_ <= now) {
+        ticks++;
+        nextTick_ += period;
+    }
+    if (nextTick_ <= now) nextTick_ = now + period;  // further behind than the cap: slow down
+    return ticks;
 }
 
 bool Engine::RunFrame() {
     if (!backend_) throw std::logic_error("Engine::RunFrame before Init");
+    int ticks = TicksDue();
+    if (ticks > 0) lastPresented_ = backend_->RealTime();
+    // The speed is read again after every logical frame: a change takes effect at once.
+    for (int done = 0; done < ticks * speed_; ++done) {
+        auto last = [&] { return done + 1 >= ticks * speed_; };
+        if (!RunLogicalFrame(done == 0, last)) return false;
+    }
+    backend_->WaitUntil(nextTick_);
+    if (Application::quitRequested()) {
+        QuitNow();
+        return false;
+    }
+    return true;
+}
+
+template <class Draw>
+bool Engine::RunLogicalFrame(bool poll, Draw&& draw) {
     Scene& scene = Scene::Current();
     AdvanceClock();
 
     InputState& in = Input::state();
     in.BeginFrame();
-    AppEvents ev;
-    backend_->PollInput(in, ev);
-    if (ev.paused) SendPause(true);
-    if (ev.resumed) SendPause(false);
-    if (ev.quit) {
-        QuitNow();
-        return false;
+    if (poll) {
+        AppEvents ev;
+        backend_->PollInput(in, ev);
+        if (ev.paused) SendPause(true);
+        if (ev.resumed) SendPause(false);
+        if (ev.quit) {
+            QuitNow();
+            return false;
+        }
     }
 
     // Fixed steps due before this frame's frame callbacks.
-    int64_t target;
-    if (exactClock()) {
-        target = FixedStepsThrough(frame_, fps_, fixedStep_);
-    } else {
-        target = fixedSteps_;
-        while (static_cast<double>(target + 1) * fixedStep_ <= gameTime_ + 1e-9) target++;
-    }
+    int64_t target = anchorSteps_ + FixedStepsThrough(frame_ - anchorFrame_ + anchorSchedule_, fps_, fixedStep_) -
+                     FixedStepsThrough(anchorSchedule_, fps_, fixedStep_);
     while (fixedSteps_ < target) {
         fixedSteps_++;
         Time::fixedStepCount_ = fixedSteps_;
@@ -153,7 +187,7 @@ bool Engine::RunFrame() {
     scene.ResumeRoutines(WaitKind::NextFrame);
     scene.ResumeRoutines(WaitKind::Seconds);
     scene.RunLateUpdate();
-    backend_->Present();
+    if (draw()) backend_->Present();
     scene.ResumeRoutines(WaitKind::EndOfFrame);
     scene.ProcessDestroyQueue();
 
@@ -162,7 +196,6 @@ bool Engine::RunFrame() {
         name.swap(pendingScene_);
         LoadSceneNow(name);
     }
-    backend_->Pace(fps_);
     if (Application::quitRequested()) {
         QuitNow();
         return false;

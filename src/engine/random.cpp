@@ -3,6 +3,24 @@
 namespace engine {
 
 void Random::InitState(uint32_t seed) {
+    Reseed(seed);
+    chain_ = seed;
+    chainStarted_ = false;
+}
+
+uint32_t Random::NextSeed() {
+    if (!chainStarted_) {
+        chainStarted_ = true;
+        return chain_;
+    }
+    // One step of splitmix32: every seed leads to a different, well-mixed next one.
+    uint32_t z = (chain_ += 0x9E3779B9u);
+    z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+    z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+    return chain_ = z ^ (z >> 16);
+}
+
+void Random::Reseed(uint32_t seed) {
     s_[0] = seed;
     s_[1] = s_[0] * 1812433253u + 1u;
     s_[2] = s_[1] * 1812433253u + 1u;

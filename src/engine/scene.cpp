@@ -70,7 +70,21 @@ void Scene::Register(Component* c) {
     comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
 }
 
+void Scene::MoveToEnd(GameObject* obj) {
+    if (!IsAlive(obj)) return;
+    std::vector<GameObject*> subtree;
+    Collect(obj, subtree);
+    for (GameObject* o : subtree)
+        for (auto& c : o->components_) c->seq_ = nextSeq_++;
+    if (passDepth_ > 0) resortComps_ = true;
+    else std::stable_sort(comps_.begin(), comps_.end(), PassOrder);
+}
+
 void Scene::MergePending() {
+    if (resortComps_ && passDepth_ == 0) {
+        resortComps_ = false;
+        std::stable_sort(comps_.begin(), comps_.end(), PassOrder);
+    }
     if (pendingComps_.empty()) return;
     std::vector<Component*> pending;
     pending.swap(pendingComps_);

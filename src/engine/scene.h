@@ -44,6 +44,10 @@ public:
     void BroadcastApplicationPause(bool paused);
     void BroadcastApplicationQuit();
 
+    // The components of `obj` and its subtree take their turn in every pass after all others of
+    // their execution order, as if created now (hierarchy order, then component order).
+    void MoveToEnd(GameObject* obj);
+
     // Components registered with the scene, in pass order.
     const std::vector<Component*>& components() const { return comps_; }
     int64_t routineCount() const;
@@ -102,6 +106,7 @@ private:
     int passDepth_ = 0;
     uint64_t passSerial_ = 0;  // numbers the callback passes; 0 before the first
     bool routinesDirty_ = false;
+    bool resortComps_ = false;  // MoveToEnd during a pass: sorted when the pass ends
     uint64_t nextSeq_ = 1;
     uint64_t nextObjectId_ = 1;
     RoutineHandle nextRoutine_ = 1;

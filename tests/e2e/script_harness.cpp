@@ -51,6 +51,47 @@ void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNu
     store.Flush();
 }
 
+std::string RunCapture(const std::string& cmd, int* code) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) {
+        ADD_FAILURE() << "cannot start " << cmd;
+        return out;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    if (code) *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+json SimulateDeckOf(const json& dump, const std::filesystem::path& dir, int stage, int seed,
+                    const std::string& extraArgs) {
+    json deck = json::array();
+    for (const json& u : dump["allies"])
+        deck.push_back({{"idx", u["idx"]},
+                        {"position", {{"x", u["x"].get<float>() - 15.0f}, {"y", u["y"].get<float>() - 18.5f}}}});
+    std::filesystem::path file = dir / "deck.json";
+    std::ofstream(file) << deck.dump();
+    int code = -1;
+    std::string out = RunCapture(std::string(FL_BINARY) + " simulate --stage " + std::to_string(stage) + " --deck " +
+                                     file.string() + " --seed " + std::to_string(seed) + " " + extraArgs + " 2>&1",
+                                 &code);
+    EXPECT_EQ(code, 0) << out;
+    size_t last = out.rfind("{\"result\"");
+    return json::parse(last == std::string::npos ? std::string("{}") : out.substr(last), nullptr, false);
+}
+
+json StandingUnits(const json& simulated, const char* side) {
+    json out = json::array();
+    if (!simulated.contains(side)) return out;
+    for (const json& u : simulated[side])
+        if (u["state"] != "Die")
+            out.push_back({{"idx", u["idx"]}, {"x", u["x"].get<float>()}, {"y", u["y"].get<float>()}, {"hp", u["hp"]}});
+    return out;
+}
+
 ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs, const std::string& launcher) {
     std::filesystem::path script = dataDir / "script.json";
     std::ofstream(script) << steps.dump();

@@ -31,6 +31,16 @@ protected:
     std::filesystem::path dataDir;
 };
 
+// Runs a shell command; its standard output, and its exit code in `code`.
+std::string RunCapture(const std::string& cmd, int* code = nullptr);
+// `frontline simulate` on the deck of a script's dump (the allies it shows, from the placement
+// origin), as parsed JSON.
+nlohmann::json SimulateDeckOf(const nlohmann::json& dump, const std::filesystem::path& dir, int stage, int seed,
+                              const std::string& extraArgs = "");
+// The units of a simulate result still standing in their lists (not yet through their death),
+// shaped like a dump's: idx, x, y, hp.
+nlohmann::json StandingUnits(const nlohmann::json& simulated, const char* side);
+
 // Convenience: a screen point over a battlefield cell.
 nlohmann::json World(float x, float y);
 // Every text shown whose path ends with `suffix`, in dump order.

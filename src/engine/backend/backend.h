@@ -20,16 +20,18 @@ class ScriptedInputQueue;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // True: every frame lasts exactly 1/fps seconds of game time.
-    virtual bool exactClock() const = 0;
+    // True: the frames follow the real clock, catching up when late (the window the player plays
+    // in); false: one tick per presented frame, whatever the time (headless, scripted). Game time
+    // is exact on both (Engine).
+    virtual bool realTime() const { return false; }
     // Real seconds since launch.
     virtual double RealTime() = 0;
     // Delivers this frame's input (after InputState::BeginFrame) and application events.
     virtual void PollInput(InputState& input, AppEvents& events) = 0;
     // Draws the frame (the headless driver draws only when asked for a capture).
     virtual void Present() = 0;
-    // Waits out the rest of the frame at the target rate (real clock only).
-    virtual void Pace(int /*targetFps*/) {}
+    // Sleeps until the real time `seconds` (RealTime's clock); returns at once when it is past.
+    virtual void WaitUntil(double /*seconds*/) {}
     virtual AudioDevice& audio() = 0;
     // Writes the part of the screen inside `screenRect` (pixels, origin lower left) as PNG,
     // creating missing folders. False with a reason when it cannot.

@@ -12,7 +12,6 @@ namespace engine {
 
 class HeadlessBackend : public Backend {
 public:
-    bool exactClock() const override { return true; }
     double RealTime() override;
     void PollInput(InputState& input, AppEvents& events) override;
     void Present() override {}

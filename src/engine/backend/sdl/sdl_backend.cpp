@@ -209,14 +209,12 @@ void SdlBackend::Present() {
     SDL_RenderPresent(renderer_);
 }
 
-void SdlBackend::Pace(int targetFps) {
-    if (targetFps <= 0) return;
-    double period = 1.0 / targetFps;
-    double now = RealTime();
-    if (nextFrame_ < 0 || now - nextFrame_ > period) nextFrame_ = now;  // late: no catching up
-    nextFrame_ += period;
-    double wait = nextFrame_ - now;
-    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+void SdlBackend::WaitUntil(double seconds) {
+    double wait = seconds - RealTime();
+    if (wait <= 0) return;  // late: no sleep
+    // Rounded up to whole milliseconds: waking a little late costs nothing (the ticks are due at
+    // fixed times), waking early would only wait again.
+    SDL_Delay(static_cast<Uint32>(std::ceil(wait * 1000.0)));
 }
 
 bool SdlBackend::CapturePng(const Rect& screenRect, const std::string& path, std::string* error) {

@@ -12,7 +12,7 @@ namespace engine {
 
 // The SDL2 driver the game plays on: a resizable window letterboxed to the 1280x720 game screen,
 // a hardware renderer (software when there is none), mouse and first touch as the pointer, keys
-// and typed text, SDL2_mixer audio, the real clock paced to the target frame rate.
+// and typed text, SDL2_mixer audio; frames follow the real clock (Engine catches up when late).
 class SdlBackend : public Backend {
 public:
     // Opens the window. Throws std::runtime_error with one English sentence when there is no
@@ -22,11 +22,11 @@ public:
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
 
-    bool exactClock() const override { return false; }
+    bool realTime() const override { return true; }
     double RealTime() override;
     void PollInput(InputState& input, AppEvents& events) override;
     void Present() override;
-    void Pace(int targetFps) override;
+    void WaitUntil(double seconds) override;
     AudioDevice& audio() override { return *audio_; }
     bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) override;
 
@@ -52,7 +52,6 @@ private:
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
     Uint64 start_ = 0;
-    double nextFrame_ = -1;
 };
 
 }  // namespace engine
