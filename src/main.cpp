@@ -10,6 +10,7 @@
 
 #include "app/content_check_command.h"
 #include "app/dev_mode.h"
+#include "app/gallery_scene.h"
 #include "app/main_scene.h"
 #include "app/placeholder_scene.h"
 #include "devtools/screen_shot_scene.h"
@@ -100,7 +101,9 @@ int main(int argc, char** argv) {
     screenshot->add_option("--frames", shotFrames, "frames to run first (default 2)");
     screenshot->add_option("--script", shotScript, "script of steps to replay first");
     std::string shotScene = "Main";
-    screenshot->add_option("--scene", shotScene, "scene to draw: Main (default), Placeholder or ScreenShot");
+    screenshot->add_option("--scene", shotScene, "scene to draw: Main (default), Gallery, Placeholder or ScreenShot");
+    int shotGrade = 0;
+    screenshot->add_option("--grade", shotGrade, "with --scene Gallery: only the units of this grade (1-14)");
 
     std::string scriptFile;
     auto* script = app.add_subcommand("script", "replay a JSON script of input steps against the game, headless");
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     RegisterMainScene();
     RegisterPlaceholderScene();
     RegisterScreenShotScene();
+    RegisterGalleryScene();
     try {
         if (*simulate) {
             sim.contentDir = contentDir;
@@ -150,6 +154,16 @@ int main(int argc, char** argv) {
                 std::cerr << "frontline screenshot: --frames must not be negative\n";
                 return 1;
             }
+            if (shotGrade != 0 && shotScene != kGallerySceneName) {
+                std::cerr << "frontline screenshot: --grade is for --scene Gallery only\n";
+                return 1;
+            }
+            if (shotGrade < 0 || shotGrade > 14) {
+                std::cerr << "frontline screenshot: --grade must be 1 to 14 (got " << shotGrade << ")\n";
+                return 1;
+            }
+            SetGalleryGrade(shotGrade);
+            shotOut = std::filesystem::absolute(shotOut).string();  // relative to where it was asked
             if (shotScene != "Main") {
                 if (!shotScript.empty()) {
                     std::cerr << "frontline screenshot: --script plays the main scene only\n";
@@ -159,7 +173,6 @@ int main(int argc, char** argv) {
             }
             ScriptOptions o;
             o.framesAfter = shotFrames;
-            shotOut = std::filesystem::absolute(shotOut).string();  // relative to where it was asked
             o.scriptFile = shotScript;
             o.screenshotOut = shotOut;
             o.dev = dev;

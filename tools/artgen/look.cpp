@@ -99,6 +99,15 @@ Look MakeLook(const UnitRow& row, const UnitTemplate& tmpl, int ordinal) {
         k.weapon = kMelee[(ordinal + (h >> 5)) % 5];
         if (k.magic) k.weapon = Weapon::Sword;  // a glowing blade reads as magic at a glance
     }
+    // The content may name its missile; a physical thrower then holds the matching weapon.
+    if (k.ranged && !k.magic && k.role != Role::Supporter && k.body == Body::Footman) {
+        const std::string& n = tmpl.projectileSprite;
+        auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+        if (has("arrow")) k.weapon = Weapon::Bow;
+        else if (has("bolt")) k.weapon = Weapon::Crossbow;
+        else if (has("stone") || has("sling")) k.weapon = Weapon::Sling;
+        else if (has("javelin") || has("spear")) k.weapon = Weapon::Javelin;
+    }
     // Crossbows fire bolts: the template's tighter timing suits them; bows for the rest.
     switch (k.weapon) {
         case Weapon::Bow: k.missile = Missile::Arrow; break;

@@ -31,6 +31,7 @@ struct UnitTemplate {
     int explosionFrames = 8;
     double projectileW = 0.3, projectileH = 0.1;
     double explosionW = 0.5, explosionH = 0.5;
+    std::string projectileSprite;  // the content's name for the missile, a hint of its kind
 };
 
 enum class Scale { Small, Middle, Big, Giant };

@@ -93,6 +93,7 @@ std::map<int, UnitTemplate> ReadTemplates(const fs::path& path) {
             t.projectile = true;
             t.projectileW = SizeOr(*p, "x", 0.3);
             t.projectileH = SizeOr(*p, "y", 0.1);
+            if (auto sp = p->find("sprite"); sp != p->end() && sp->is_string()) t.projectileSprite = sp->get<std::string>();
             auto e = p->find("explosion");
             if (e != p->end() && e->is_object()) {
                 t.explosion = true;
