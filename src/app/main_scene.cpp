@@ -8,6 +8,7 @@
 #include "battle/battle_view.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
+#include "battle/pause_indicator_view.h"
 #include "battle/result_view.h"
 #include "battle/unit_templates.h"
 #include "data/content_loader.h"
@@ -72,7 +73,8 @@ constexpr Vector2 kBottomRight{1, 0};
 
 const Color kPanelColor{0.1f, 0.12f, 0.16f, 0.85f};
 const Color kButtonColor{0.25f, 0.32f, 0.45f, 1};
-const Color kPlayColor{0.2f, 0.55f, 0.3f, 1};
+const Color kPlayColor{0.88f, 0.65f, 0.22f, 1};  // the primary action: warm gold, dark caption
+const Color kDarkInk{0.1f, 0.1f, 0.12f, 1};
 
 using ui_factory::UiObject;
 
@@ -119,6 +121,7 @@ void BuildCamera(MainScene& s) {
     // bottom panel, and a view narrower than the shortest field so that it always pans a little.
     s.cameraComp->orthographicSize = 3.5f;
     s.camera->SetPosition({13 + 3.5f * 1280.0f / 720.0f, 20, 0});
+    s.cameraComp->backgroundColor = {0.42f, 0.62f, 0.32f, 1};  // the meadow's, past the painted field
 }
 
 void BuildSoundSystem(GameObject* parent) {
@@ -176,20 +179,67 @@ engine::SpriteRenderer* AddAreaSprite(const std::string& name, GameObject* paren
     sprite->pivot = {0, 0};  // drawn from the area's lower-left corner
     sprite->color = color;
     sprite->sortingOrder = -10;
+    // Cells of the placement grid, tinted by the area's colour.
+    sprite->sprite = "field/zone_cell";
+    sprite->tileSize = {0.5f, 0.5f};
     return sprite;
+}
+
+// The field's painted layers: a sky over a ridge of hills at the horizon, the meadow down to
+// below the view, a darker lower band, and rocks and bushes scattered by position.
+constexpr float kFieldLeft = 13, kFieldWidth = 48, kFieldBottom = 16, kHorizon = 22.7f;
+
+engine::SpriteRenderer* FieldLayer(const std::string& name, GameObject* parent, const std::string& sprite,
+                                   engine::Vector3 lowerLeft, Vector2 size, int order) {
+    GameObject* obj = GameObject::Create(name, parent);
+    obj->SetPosition(lowerLeft);
+    auto* sr = obj->AddComponent<engine::SpriteRenderer>();
+    sr->sprite = sprite;
+    sr->pivot = {0, 0};
+    sr->size = size;
+    sr->sortingOrder = order;
+    return sr;
+}
+
+void ScatterDetails(GameObject* parent) {
+    // Only in the bands above and below the rows where units stand, so nothing reads as a unit.
+    for (uint32_t i = 0; i < 56; ++i) {
+        uint32_t h = i * 2654435761u ^ 0x9e3779b9u;
+        h ^= h >> 15;
+        h *= 0x2c1b3c6dU;
+        h ^= h >> 12;
+        float fx = static_cast<float>(h & 0xffff) / 65536.0f;
+        float fy = static_cast<float>((h >> 16) & 0xff) / 256.0f;
+        bool top = i % 3 == 0;
+        float x = kFieldLeft + fx * kFieldWidth;
+        float y = top ? 22.15f + fy * 0.45f : kFieldBottom + 0.3f + fy * 1.9f;
+        const char* kinds[] = {"field/rock_0", "field/bush_0", "field/rock_1", "field/bush_1", "field/rock_2"};
+        const char* kind = kinds[(h >> 24) % 5];
+        bool bush = std::string(kind).find("bush") != std::string::npos;
+        Vector2 size = bush ? Vector2{0.5f, 0.35f} : Vector2{0.4f, 0.3f};
+        float scale = 0.7f + 0.6f * static_cast<float>((h >> 8) & 0xff) / 256.0f;
+        auto* sr = FieldLayer("Detail", parent, kind, {x, y, 0}, {size.x * scale, size.y * scale}, -15);
+        sr->pivot = {0.5f, 0.15f};
+    }
 }
 
 void BuildBattlefield(MainScene& s) {
     s.battlefield = GameObject::Create("Battlefield");
     GameObject* ground = GameObject::Create("Ground", s.battlefield);
-    ground->SetPosition({13, 17.5f, 0});
+    ground->SetPosition({kFieldLeft, kFieldBottom, 0});
     auto* groundSprite = ground->AddComponent<engine::SpriteRenderer>();
     groundSprite->pivot = {0, 0};
-    groundSprite->size = {40, 5.5f};
-    groundSprite->color = {0.36f, 0.5f, 0.28f, 1};
+    groundSprite->size = {kFieldWidth, kHorizon - kFieldBottom};
+    groundSprite->sprite = "field/meadow";
+    groundSprite->tileSize = {4, 4};
+    groundSprite->color = Color::White();
     groundSprite->sortingOrder = -20;
-    s.allyArea = AddAreaSprite("AllyPlaceArea", s.battlefield, {0.3f, 0.5f, 1, 0.35f});
-    s.enemyArea = AddAreaSprite("EnemyPlaceArea", s.battlefield, {1, 0.35f, 0.3f, 0.35f});
+    FieldLayer("Sky", s.battlefield, "field/sky", {kFieldLeft - 8, kHorizon - 0.2f, 0}, {kFieldWidth + 16, 4}, -40);
+    FieldLayer("Hills", s.battlefield, "field/hills", {kFieldLeft, kHorizon - 0.25f, 0}, {kFieldWidth, 1.2f}, -30);
+    FieldLayer("LowerBand", s.battlefield, "field/band", {kFieldLeft, kFieldBottom, 0}, {kFieldWidth, 2.6f}, -19);
+    ScatterDetails(GameObject::Create("Details", s.battlefield));
+    s.allyArea = AddAreaSprite("AllyPlaceArea", s.battlefield, {0.45f, 0.65f, 1, 0.42f});
+    s.enemyArea = AddAreaSprite("EnemyPlaceArea", s.battlefield, {1, 0.45f, 0.4f, 0.42f});
     GameObject::Create("Feedback", s.battlefield)->AddComponent<BattleFeedback>();
 }
 
@@ -227,10 +277,14 @@ void BuildBattleControls(MainScene& s) {
     BattleView* battle = s.battleView;
     engine::Button* play = AddButton("PlayButton", s.mainUI, "전투 시작", kBottomRight, {-16, 230}, {176, 110},
                                      [battle] { battle->ButtonPlayBattle(); }, kPlayColor);
+    if (auto* caption = play->gameObject()->Find("Label")) caption->GetComponent<engine::Text>()->color = kDarkInk;
+    ui_factory::AddButtonIcon(play->gameObject(), "icons/ui/play", 40, false);
     engine::Button* pause = AddButton("PauseButton", s.mainUI, "일시정지", kTopRight, {-20, -20}, {180, 80},
                                       [battle] { battle->ButtonPuase(); });
+    ui_factory::AddButtonIcon(pause->gameObject(), "icons/ui/pause", 34, false);
     engine::Button* resume = AddButton("ContinueButton", s.mainUI, "계속하기", kTopRight, {-210, -20}, {180, 80},
                                        [battle] { battle->ButtonContinue(); });
+    ui_factory::AddButtonIcon(resume->gameObject(), "icons/ui/continue", 34, false);
     battle->openedWhenPlacingObjs.push_back(play->gameObject());
     // Empties the player's side of the field in one touch; the panel is made after this button.
     engine::Button* clear = AddButton("ClearAllButton", s.mainUI, "모두 제거", kTopLeft, {750, -90}, {180, 64},
@@ -242,6 +296,16 @@ void BuildBattleControls(MainScene& s) {
     battle->openedWhenPlacingObjs.push_back(s.enemyArea->gameObject());
     battle->closedWhenPlacingObjs.push_back(pause->gameObject());
     battle->closedWhenPlacingObjs.push_back(resume->gameObject());
+
+    GameObject* indicator = UiObject("PauseIndicator", s.mainUI, kCenter, {0, 120}, {300, 92});
+    auto* view = indicator->AddComponent<PauseIndicatorView>();
+    view->panel = UiObject("Panel", indicator, kCenter, {0, 0}, {300, 92});
+    ui_factory::AddPanel(view->panel, 0.9f)->raycastTarget = false;
+    engine::Image* glyph = ui_factory::AddImage(UiObject("Icon", view->panel, {0, 0.5f}, {22, 0}, {56, 56}), Color::White());
+    glyph->sprite = "icons/ui/paused";
+    glyph->raycastTarget = false;
+    AddText("Label", view->panel, "일시정지", {0, 0.5f}, {96, 0}, {190, 60}, 34);
+    view->panel->SetActive(false);
 }
 
 void BuildPlacePannel(MainScene& s) {
@@ -278,7 +342,7 @@ void BuildResultView(MainScene& s) {
     auto* view = obj->AddComponent<ResultView>();
     GameObject* root = ViewRoot(obj);
     AddImage("Dim", root, {0, 0, 0, 0.6f}, kCenter, {0, 0}, {1280, 720});
-    AddImage("Panel", root, kPanelColor, kCenter, {0, 0}, {640, 380});
+    ui_factory::AddPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 380}), 0.97f);
     view->resultText = AddText("ResultText", root, "", kCenter, {0, 90}, {600, 110}, 72);
     view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-150, -90}, {260, 100},
                                      [view] { view->ButtonReset(); })->gameObject();

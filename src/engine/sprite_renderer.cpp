@@ -9,9 +9,23 @@ namespace engine {
 
 std::string SpriteAtlas::GetSprite(const std::string& spriteName) const {
     for (auto& s : sprites)
-        if (s == spriteName) return folder + s;
+        if (s == spriteName) return s;
     return {};
 }
+
+namespace {
+std::vector<std::string>& Folders() {
+    static std::vector<std::string> folders;
+    return folders;
+}
+}  // namespace
+
+void SpriteAtlas::AddImageFolder(const std::string& folder) {
+    auto& f = Folders();
+    if (std::find(f.begin(), f.end(), folder) == f.end()) f.push_back(folder);
+}
+
+const std::vector<std::string>& SpriteAtlas::ImageFolders() { return Folders(); }
 
 void Animator::AddState(std::string name, AnimationStateDef def) {
     for (auto& [n, d] : states)

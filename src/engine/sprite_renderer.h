@@ -23,16 +23,22 @@ public:
     std::string label;  // drawn over placeholder boxes (unit numbers, facing marks)
     // 0..1: how far the sprite is lit towards white (a hit flash); presentation only.
     float flash = 0;
+    // When set, the image repeats over the drawn size in tiles of this size (world units), from
+    // the lower-left corner, instead of stretching: ground, cell grids.
+    Vector2 tileSize{0, 0};
 };
 
 // Sprites grouped under one name; a sprite is looked up by its own name.
 struct SpriteAtlas {
     std::string name;
     std::vector<std::string> sprites;
-    // Where the atlas's images live under sprites/ ("icons/units/"); empty for the top.
-    std::string folder;
-    // The image of the sprite of that name, or empty when the atlas has none.
+    // The sprite of that name, or empty when the atlas has none.
     std::string GetSprite(const std::string& spriteName) const;
+
+    // Folders under sprites/ ("icons/units/") where images of atlas sprites are also looked
+    // for, so a sprite keeps its own name ("12") wherever its image lives.
+    static void AddImageFolder(const std::string& folder);
+    static const std::vector<std::string>& ImageFolders();
 };
 
 // Frame-sequence animation switched by state name, written into the object's SpriteRenderer.

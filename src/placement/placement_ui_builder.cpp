@@ -35,6 +35,7 @@ constexpr Color kHelpButtonColor{0.45f, 0.62f, 0.85f, 1};
 constexpr Color kInk{0.08f, 0.08f, 0.08f, 1};
 constexpr Color kShadeColor{0, 0, 0, 0.6f};
 constexpr Color kPopupColor{0.14f, 0.15f, 0.19f, 1};
+constexpr Color kBadgeColor{0.11f, 0.11f, 0.14f, 0.85f};
 constexpr float kSavedTextSeconds = 1.5f;
 
 // An element placed by its lower-left corner inside its parent's rectangle.
@@ -84,11 +85,14 @@ PlaceableUnitContent* BuildEntry(int index, GameObject* parent, Vector2 lowerLef
 
     GameObject* selected = Stretched("Selected", obj);
     AddImage(selected, Color::Yellow(), false);
-    AddImage(Stretched("Back", obj, 4), kEntryBackColor, false);
+    ui_factory::SkinCard(AddImage(Stretched("Back", obj, 4), Color::White(), false));
 
     GameObject* icon = Element("Icon", obj, {8, 64}, {64, 64});
     content->iconImage = AddImage(icon, Color::White(), false);
-    content->iconLabelText = AddText(Stretched("Label", icon), {}, 28, kInk);
+    // The unit's number as a small badge in the icon's corner; the icon itself is the figure.
+    GameObject* badge = Element("Label", icon, {-6, -4}, {30, 22});
+    AddImage(badge, kBadgeColor, false);
+    content->iconLabelText = AddText(badge, {}, 18, Color::White());
     GameObject* blind = Element("Blind", obj, {8, 64}, {64, 64});
     AddImage(blind, kBlindColor, false);
 
@@ -120,7 +124,7 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     rootRect->anchoredPosition = {0, 0};
     rootRect->sizeDelta = {0, kPlacementUiHeight};
     // The band takes the pointer, so touches on it never reach the battlefield behind.
-    AddImage(root, kBandColor, true);
+    ui_factory::AddPanel(root, kBandColor.a);
     ui.root = root;
 
     // Top row: provisions line, grade buttons, deck number, saved indicator.
@@ -145,10 +149,12 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     GameObject* modes = Element("Modes", root, {8, 4}, {288, 136});
     const char* modeNames[] = {"PlaceButton", "RemoveButton", "ChangeButton"};
     const char* modeLabels[] = {"놓기", "제거", "교체"};
+    const char* modeIcons[] = {"icons/ui/place", "icons/ui/remove", "icons/ui/exchange"};
     for (int mode = 0; mode < 3; ++mode) {
         ui.modeButtons.push_back(MakeButton(modeNames[mode], modes, {static_cast<float>(mode * 98), 0}, {92, 136},
                                             modeLabels[mode], 24, Color::White(),
                                             [panel, mode] { panel->ButtonSetPlaceModeType(mode); }));
+        ui_factory::AddButtonIcon(ui.modeButtons.back()->gameObject(), modeIcons[mode], 52, true);
     }
 
     GameObject* roster = Element("Roster", root, {304, 4}, {726, 136});
@@ -191,7 +197,9 @@ UnitInfoPopupView* BuildUnitInfoPopup(GameObject* mainUI) {
 
     GameObject* icon = Element("Icon", panel, {24, 496}, {120, 120});
     view->iconImage = AddImage(icon, Color::White(), false);
-    view->iconLabelText = AddText(Stretched("Label", icon), {}, 40, kInk);
+    GameObject* badge = Element("Label", icon, {-4, -4}, {40, 28});
+    AddImage(badge, kBadgeColor, false);
+    view->iconLabelText = AddText(badge, {}, 20, Color::White());
     view->nameText = TextElement("NameText", panel, {160, 556}, {640, 60}, 36, Color::White(), TextAnchor::MiddleLeft);
     MakeButton("NameHelpButton", panel, {808, 560}, {56, 56}, "?", 30, kHelpButtonColor,
                [view] { view->ButtonShowStatInfo(100); });
@@ -232,6 +240,10 @@ SpriteSystem* BuildSpriteSystem(GameObject* parent, const TextAsset& unitDataTex
     auto* sprites = GameObject::Create("SpriteSystem", parent)->AddComponent<SpriteSystem>();
     sprites->uiIconAtlas.name = "UIIcons";
     sprites->unitIcons.name = "UnitIcons";
+    // The generated icons: sprites/icons/units/<idx>.png and sprites/icons/ui/<name>.png.
+    engine::SpriteAtlas::AddImageFolder("icons/units/");
+    engine::SpriteAtlas::AddImageFolder("icons/ui/");
+    sprites->uiIconAtlas.sprites = {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange"};
     try {
         for (const BaseUnitData& row : JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path))
             sprites->unitIcons.sprites.push_back(std::to_string(row.idx));

@@ -39,12 +39,54 @@ engine::Text* AddText(GameObject* obj, std::string text, int fontSize, engine::C
     return t;
 }
 
+namespace {
+// The skin's images are drawn by tools/artgen; a missing one leaves the plain colour.
+constexpr int kSkinBorder = 20;
+}  // namespace
+
+engine::Image* AddPanel(GameObject* obj, float alpha) {
+    engine::Image* image = AddImage(obj, {1, 1, 1, alpha});
+    image->sprite = "ui/panel";
+    image->sliceBorder = kSkinBorder;
+    return image;
+}
+
+void SkinButton(engine::Image* image) {
+    image->sprite = "ui/button";
+    image->sliceBorder = kSkinBorder;
+}
+
+void SkinCard(engine::Image* image) {
+    image->sprite = "ui/card";
+    image->sliceBorder = kSkinBorder;
+}
+
 engine::Button* AddButton(GameObject* obj, engine::Color color, std::function<void()> onClick, bool clickSound) {
-    AddImage(obj, color);
+    SkinButton(AddImage(obj, color));
     auto* button = obj->AddComponent<engine::Button>();
     button->onClick = std::move(onClick);
     if (clickSound) obj->AddComponent<ButtonSound>();
     return button;
+}
+
+engine::Image* AddButtonIcon(GameObject* button, const std::string& icon, float size, bool above) {
+    GameObject* obj = GameObject::Create("Icon", button);
+    auto* rt = obj->AddComponent<engine::RectTransform>();
+    const float pad = 8;
+    if (above) rt->Anchor({0.5f, 1}, {0, -pad}, {size, size});
+    else rt->Anchor({0, 0.5f}, {pad + 2, 0}, {size, size});
+    engine::Image* image = AddImage(obj, engine::Color::White());
+    image->sprite = icon;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    GameObject* label = button->Find("Label");
+    if (!label) label = button->Find("Text");
+    if (label)
+        if (auto* lrt = label->GetComponent<engine::RectTransform>()) {
+            if (above) lrt->Stretch(2, 2, 2, size + pad);
+            else lrt->Stretch(size + pad, 0, 4, 0);
+        }
+    return image;
 }
 
 engine::Text* AddCaption(GameObject* button, std::string childName, std::string text, int fontSize,

@@ -23,6 +23,14 @@ engine::GameObject* UiObject(std::string name, engine::GameObject* parent, engin
 engine::GameObject* Stretched(std::string name, engine::GameObject* parent, float inset = 0);
 
 engine::Image* AddImage(engine::GameObject* obj, engine::Color color);
+// The interface skin: a dark slate panel with rounded corners and a lighter edge.
+engine::Image* AddPanel(engine::GameObject* obj, float alpha = 1);
+// Skins an image as a raised button face (tinted by its colour) or a card.
+void SkinButton(engine::Image* image);
+void SkinCard(engine::Image* image);
+// A glyph on a button beside its caption (its child `Label`): on the left, or above it for tall
+// buttons. The icon is the sprite `icon` under sprites/; the caption keeps the rest.
+engine::Image* AddButtonIcon(engine::GameObject* button, const std::string& icon, float size, bool above);
 engine::Text* AddText(engine::GameObject* obj, std::string text, int fontSize,
                       engine::Color color = engine::Color::White());
 

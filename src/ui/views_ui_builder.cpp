@@ -124,7 +124,7 @@ StatTreeView* BuildStatTreeView(GameObject* mainUI, const StatTreeDataList* stat
     GameObject* obj = ViewObject("StatTreeView", mainUI, &root);
     auto* view = obj->AddComponent<StatTreeView>();
     Dim(root);
-    AddImage(Box("Panel", root, kScreenW * 0.5f, kScreenH * 0.5f, 1200, 680), kPanel);
+    ui_factory::AddPanel(Box("Panel", root, kScreenW * 0.5f, kScreenH * 0.5f, 1200, 680), 0.97f);
 
     const std::vector<StatTreeData> noRows;
     const std::vector<StatTreeData>& rows = statTree ? statTree->lists : noRows;
@@ -184,7 +184,7 @@ PopupViews BuildPopups(GameObject* mainUI) {
         root->AddComponent<engine::Animation>()->AddClip("popup", 0.25f);
         Dim(root);
         GameObject* panel = Box("Panel", root, 640, 360, 560, 460);
-        AddImage(panel, kPanel);
+        ui_factory::AddPanel(panel, 0.97f);
         view->displayText = TextBox("DisplayText", panel, "", 280, 400, 520, 70, 34);
         AddImage(Box("IconBack", panel, 280, 270, 170, 170), {1, 1, 1, 0.2f});
         view->iconImage = AddImage(Box("IconImage", panel, 280, 270, 150, 150), Color::White());
@@ -208,7 +208,7 @@ PopupViews BuildPopups(GameObject* mainUI) {
     {
         auto* view = ViewObject("SimplePopupView", mainUI, &root)->AddComponent<SimplePopupView>();
         Dim(root, {0, 0, 0, 0.5f});
-        AddImage(Box("Panel", root, 640, 360, 760, 440), kPanel);
+        ui_factory::AddPanel(Box("Panel", root, 640, 360, 760, 440), 0.97f);
         view->topText = TextBox("TopText", root, "", 640, 510, 720, 90, 30);
         view->centerImageBack = AddImage(Box("CenterImageBack", root, 640, 375, 160, 160), {1, 1, 1, 0.2f});
         view->centerImage = AddImage(Box("CenterImage", root, 640, 375, 140, 140), Color::White());
@@ -220,7 +220,7 @@ PopupViews BuildPopups(GameObject* mainUI) {
     {
         auto* view = ViewObject("EscapePopupView", mainUI, &root)->AddComponent<EscapePopupView>();
         Dim(root, {0, 0, 0, 0.5f});
-        AddImage(Box("Panel", root, 640, 360, 660, 360), kPanel);
+        ui_factory::AddPanel(Box("Panel", root, 640, 360, 660, 360), 0.97f);
         TextBox("Message", root, "게임을 종료하시겠습니까?", 640, 430, 620, 100, 34);
         ButtonBox("ExitButton", root, "종료", 490, 260, 260, 100, [view] { view->ButtonExitApp(); });
         ButtonBox("CancelButton", root, "취소", 790, 260, 260, 100, [view] { view->Close(); });
@@ -252,7 +252,7 @@ SettingView* BuildSettingView(GameObject* mainUI, const WebPageSettings& webPage
     view->webPages = webPages;
     Dim(root);
     GameObject* panel = Box("Panel", root, 640, 360, 960, 620);
-    AddImage(panel, kPanel);
+    ui_factory::AddPanel(panel, 0.97f);
     // Panel coordinates: 960 x 620.
     TextBox("Title", panel, "설정", 480, 570, 400, 60, 40);
 
@@ -292,7 +292,7 @@ RatePopupView* BuildRatePopup(GameObject* mainUI) {
     GameObject* root = nullptr;
     auto* view = ViewObject("RatePopupView", mainUI, &root)->AddComponent<RatePopupView>();
     Dim(root);
-    AddImage(Box("Panel", root, 640, 360, 700, 380), kPanel);
+    ui_factory::AddPanel(Box("Panel", root, 640, 360, 700, 380), 0.97f);
     TextBox("Message", root, "게임이 마음에 드셨나요?\n평가를 남겨주세요!", 640, 430, 640, 160, 34);
     // The view binds these two by name.
     ButtonBox("ButtonOk", root, "평가하기", 490, 260, 260, 100, {});
@@ -307,7 +307,7 @@ TutorialView* BuildTutorialView(GameObject* mainUI) {
     GameObject* root = Stretched("RootView", obj);
     Dim(root, {0, 0, 0, 0.75f});
     GameObject* panel = Box("Panel", root, 640, 360, 1040, 620);
-    AddImage(panel, kPanel);
+    ui_factory::AddPanel(panel, 0.97f);
     TextBox("Title", panel, "게임 방법", 520, 560, 600, 70, 42);
     const char* steps[] = {
         "1. 아래 목록에서 병사를 고르고 왼쪽 배치 구역을 눌러 배치하세요.",
@@ -326,7 +326,7 @@ TutorialView* BuildTutorialView(GameObject* mainUI) {
     GameObject* languageView = Stretched("LanguageView", obj);
     Dim(languageView, {0, 0, 0, 0.85f});
     GameObject* choice = Box("Panel", languageView, 640, 360, 1040, 420);
-    AddImage(choice, kPanel);
+    ui_factory::AddPanel(choice, 0.97f);
     // Read before any language is chosen, so it is written in all three.
     TextBox("Title", choice, "언어 / Language / 言語", 520, 340, 900, 80, 40);
     auto language = [&](const std::string& name, const std::string& label, float x, int32_t code) {
@@ -346,6 +346,7 @@ MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
         if (StatTreeView* tree = StatTreeView::Inst()) tree->Open();
     });
     out.statTreeButton = statTree->gameObject();
+    ui_factory::AddButtonIcon(out.statTreeButton, "icons/ui/traits", 40, false);
     GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 170, 70, 36, 36);
     AddImage(icon, {1, 0.25f, 0.2f, 1})->raycastTarget = false;
     icon->SetActive(false);
@@ -353,6 +354,7 @@ MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
     out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [] {
                             if (SettingView* setting = SettingView::Inst()) setting->Open();
                         })->gameObject();
+    ui_factory::AddButtonIcon(out.settingButton, "icons/ui/settings", 40, false);
     if (battleView) {
         battleView->openedWhenPlacingObjs.push_back(out.statTreeButton);
         battleView->openedWhenPlacingObjs.push_back(out.settingButton);

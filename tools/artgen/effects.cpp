@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <functional>
 #include <string>
 
 #include "figure.h"
@@ -121,6 +122,262 @@ void StatusMarks(const fs::path& dir) {
     }
 }
 
+// ---- the field ----
+
+void Sky(const fs::path& dir) {
+    Canvas cv(8, 256, 0, 0, 1);
+    cairo_t* cr = cv.cr();
+    cairo_identity_matrix(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 256);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.36, 0.62, 0.93);
+    cairo_pattern_add_color_stop_rgb(g, 0.75, 0.72, 0.87, 0.98);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.9, 0.95, 0.97);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    Save(cv, dir / "sky.png");
+}
+
+// Two ridges of hills along the whole field, the near one with trees.
+void Hills(const fs::path& dir, double lengthUnits) {
+    const double ppu = 50;
+    Canvas cv(static_cast<int>(lengthUnits * ppu), 60, 0, 0, ppu);
+    cairo_t* cr = cv.cr();
+    auto ridge = [&](double base, double amp, double wave, uint32_t seed, Rgb c) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 0);
+        for (double x = 0; x <= lengthUnits + 0.01; x += 0.1) {
+            double y = base + amp * (0.55 * std::sin(x / wave + seed) + 0.3 * std::sin(x / (wave * 0.37) + seed * 2.1) +
+                                     0.15 * std::sin(x / (wave * 0.13) + seed * 0.7));
+            cairo_line_to(cr, x, y);
+        }
+        cairo_line_to(cr, lengthUnits, 0);
+        cairo_close_path(cr);
+        Source(cr, c);
+        cairo_fill_preserve(cr);
+        Source(cr, Darker(c, 0.25), 0.6);
+        cairo_set_line_width(cr, 0.03);
+        cairo_stroke(cr);
+    };
+    ridge(0.72, 0.22, 3.1, 3, Hex(0x9cc4b4));
+    ridge(0.42, 0.2, 1.9, 11, Hex(0x79a86a));
+    for (int i = 0; i < static_cast<int>(lengthUnits * 1.6); ++i) {
+        double x = Hash01(static_cast<uint32_t>(i * 7 + 1)) * lengthUnits;
+        double y = 0.18 + 0.25 * Hash01(static_cast<uint32_t>(i * 7 + 2));
+        double r = 0.08 + 0.06 * Hash01(static_cast<uint32_t>(i * 7 + 3));
+        Part(cr, Capsule(x, y - 0.12, x, y, 0.02), Hex(0x6a4a30), 0.02, 0);
+        Part(cr, Circle(x, y + r * 0.6, r), Hex(0x4f8a45), 0.02, r * 0.3);
+    }
+    Save(cv, dir / "hills.png");
+}
+
+// A seamless meadow tile: grass blades, tufts and a few flowers, each drawn wrapped around
+// the tile's edges so the repeat never shows a seam.
+void Meadow(const fs::path& dir) {
+    const double size = 4, ppu = 100;
+    Canvas cv(static_cast<int>(size * ppu), static_cast<int>(size * ppu), 0, 0, ppu);
+    cairo_t* cr = cv.cr();
+    Source(cr, Hex(0x6a9c4a));
+    cairo_paint(cr);
+    auto wrapped = [&](double x, double y, const std::function<void(double, double)>& draw) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) draw(x + dx * size, y + dy * size);
+    };
+    // Soft patches of lighter and darker grass.
+    for (int i = 0; i < 14; ++i) {
+        double x = Hash01(static_cast<uint32_t>(i * 5 + 100)) * size, y = Hash01(static_cast<uint32_t>(i * 5 + 101)) * size;
+        double r = 0.35 + 0.4 * Hash01(static_cast<uint32_t>(i * 5 + 102));
+        Rgb c = i % 2 ? Hex(0x70a24f) : Hex(0x649647);
+        wrapped(x, y, [&](double px, double py) {
+            cairo_save(cr);
+            cairo_scale(cr, 1, 0.55);
+            Flat(cr, Circle(px, py / 0.55, r), c, 0, 0.8);
+            cairo_restore(cr);
+        });
+    }
+    // Blades and tufts.
+    for (int i = 0; i < 90; ++i) {
+        double x = Hash01(static_cast<uint32_t>(i * 3 + 1)) * size, y = Hash01(static_cast<uint32_t>(i * 3 + 2)) * size;
+        bool tuft = i % 3 == 0;
+        wrapped(x, y, [&](double px, double py) {
+            int blades = tuft ? 5 : 2;
+            for (int b = 0; b < blades; ++b) {
+                double a = kPi / 2 + (b - (blades - 1) / 2.0) * 0.28;
+                double len = (tuft ? 0.11 : 0.06) * (0.8 + 0.4 * Hash01(static_cast<uint32_t>(i * 11 + b)));
+                cairo_new_path(cr);
+                cairo_move_to(cr, px + b * 0.01, py);
+                cairo_line_to(cr, px + b * 0.01 + len * std::cos(a), py + len * std::sin(a));
+                Source(cr, b % 2 ? Hex(0x4f8338) : Hex(0x86b95e));
+                cairo_set_line_width(cr, 0.014);
+                cairo_stroke(cr);
+            }
+        });
+    }
+    for (int i = 0; i < 10; ++i) {
+        double x = Hash01(static_cast<uint32_t>(i * 13 + 500)) * size, y = Hash01(static_cast<uint32_t>(i * 13 + 501)) * size;
+        Rgb c = i % 3 == 0 ? Hex(0xfff3a0) : i % 3 == 1 ? Hex(0xffffff) : Hex(0xf0a6c8);
+        wrapped(x, y, [&](double px, double py) { Flat(cr, Circle(px, py, 0.018), c, 0); });
+    }
+    Save(cv, dir / "meadow.png");
+}
+
+void LowerBand(const fs::path& dir) {
+    Canvas cv(8, 128, 0, 0, 1);
+    cairo_t* cr = cv.cr();
+    cairo_identity_matrix(cr);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 128);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.2, 0.05, 0);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.16, 0.04, 0.6);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    Save(cv, dir / "band.png");
+}
+
+// Rocks, bushes and flowers scattered over the field by position.
+void Details(const fs::path& dir) {
+    for (int i = 0; i < 3; ++i) {
+        Canvas cv(80, 60, 40, 10);
+        double pts[14];
+        for (int j = 0; j < 7; ++j) {
+            double a = kPi * j / 6.0;
+            double r = 0.14 + 0.06 * Hash01(static_cast<uint32_t>(i * 17 + j));
+            pts[2 * j] = r * std::cos(a) * 1.3;
+            pts[2 * j + 1] = r * std::sin(a) * (0.8 + 0.2 * i) - 0.01;
+        }
+        Part(cv.cr(), Poly(pts), i == 1 ? Hex(0xa39c8f) : Hex(0x8f8a80), 0.016, 0.04);
+        Save(cv, dir / ("rock_" + std::to_string(i) + ".png"));
+    }
+    for (int i = 0; i < 2; ++i) {
+        Canvas cv(100, 70, 50, 8);
+        cairo_t* cr = cv.cr();
+        Rgb c = i ? Hex(0x4f8a45) : Hex(0x5c9a48);
+        for (int j = 0; j < 4; ++j)
+            Part(cr, Circle(-0.12 + j * 0.08, 0.07 + 0.06 * ((j + i) % 2), 0.09 - 0.01 * (j % 2)), c, 0.016, 0.03);
+        if (i == 1)
+            for (int j = 0; j < 3; ++j) Flat(cr, Circle(-0.08 + j * 0.08, 0.16 - 0.03 * (j % 2), 0.02), Hex(0xff7aa0), 0.01);
+        Save(cv, dir / ("bush_" + std::to_string(i) + ".png"));
+    }
+}
+
+// One cell of a placement area: a translucent fill and a faint edge; the area's tint colours it.
+void ZoneCell(const fs::path& dir) {
+    Canvas cv(50, 50, 0, 0, 1);
+    cairo_t* cr = cv.cr();
+    cairo_identity_matrix(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.6);
+    cairo_paint(cr);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_set_line_width(cr, 2);
+    cairo_rectangle(cr, 1, 1, 48, 48);
+    cairo_stroke(cr);
+    Save(cv, dir / "zone_cell.png");
+}
+
+// ---- the interface ----
+
+// A rounded panel in pixels (made at twice the screen's size): fill, a lighter 2 px edge.
+void PanelImage(const fs::path& file, Rgb fill, Rgb edge, double radius, bool button) {
+    const int n = 64;
+    Canvas cv(n, n, 0, 0, 1);
+    cairo_t* cr = cv.cr();
+    cairo_identity_matrix(cr);
+    auto rect = [&](double inset, double r) {
+        cairo_new_path(cr);
+        double x0 = inset, y0 = inset, x1 = n - inset, y1 = n - inset;
+        cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
+        cairo_arc(cr, x1 - r, y1 - r, r, 0, kPi / 2);
+        cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
+        cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
+        cairo_close_path(cr);
+    };
+    if (button) {
+        // A dark rim, a lower lip in the shade tone and a lit upper half.
+        rect(0.5, radius);
+        Source(cr, kOutline);
+        cairo_fill(cr);
+        rect(3, radius - 2);
+        Source(cr, Darker(fill, 0.22));
+        cairo_fill(cr);
+        cairo_save(cr);
+        rect(3, radius - 2);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, n, n - 9);
+        Source(cr, fill);
+        cairo_fill(cr);
+        cairo_new_path(cr);
+        cairo_rectangle(cr, 0, 0, n, 14);
+        Source(cr, Lighter(fill, 0.25));
+        cairo_fill(cr);
+        cairo_restore(cr);
+    } else {
+        rect(0.5, radius);
+        Source(cr, edge);
+        cairo_fill(cr);
+        rect(4, radius - 3);
+        Source(cr, fill);
+        cairo_fill(cr);
+    }
+    Save(cv, file);
+}
+
+// Glyphs for the interface's buttons, white on transparent with the figures' outline, so a
+// button's tint never hides them.
+void UiIcon(const fs::path& dir, const std::string& name) {
+    const int n = 96;
+    Canvas cv(n, n, n / 2.0, n / 2.0, n / 2.0);  // one unit = half the icon
+    cairo_t* cr = cv.cr();
+    const Rgb w{0.98, 0.98, 0.96};
+    const double line = 0.09;
+    auto shape = [&](const PathFn& f, Rgb c) { Flat(cr, f, c, line); };
+    if (name == "play" || name == "continue") {
+        double pts[] = {-0.45, 0.6, 0.65, 0, -0.45, -0.6};
+        shape(Poly(pts), w);
+    } else if (name == "pause" || name == "paused") {
+        shape(RoundRect(-0.5, -0.6, 0.34, 1.2, 0.08), w);
+        shape(RoundRect(0.16, -0.6, 0.34, 1.2, 0.08), w);
+    } else if (name == "settings") {
+        double pts[32];
+        for (int j = 0; j < 16; ++j) {
+            double a = j * kPi / 8 + kPi / 16, r = (j / 2) % 2 ? 0.5 : 0.7;
+            pts[2 * j] = r * std::cos(a);
+            pts[2 * j + 1] = r * std::sin(a);
+        }
+        shape(Poly(pts), w);
+        shape(Circle(0, 0, 0.2), Hex(0x2b2f3a));
+    } else if (name == "traits") {
+        double pts[20];
+        for (int j = 0; j < 10; ++j) {
+            double a = kPi / 2 + j * kPi / 5, r = j % 2 ? 0.3 : 0.72;
+            pts[2 * j] = r * std::cos(a);
+            pts[2 * j + 1] = r * std::sin(a) - 0.05;
+        }
+        shape(Poly(pts), Hex(0xffd24a));
+    } else if (name == "place") {
+        shape(RoundRect(-0.16, -0.65, 0.32, 1.3, 0.08), w);
+        shape(RoundRect(-0.65, -0.16, 1.3, 0.32, 0.08), w);
+    } else if (name == "remove") {
+        shape(Local(0, 0, kPi / 4, RoundRect(-0.16, -0.68, 0.32, 1.36, 0.08)), Hex(0xff6a5a));
+        shape(Local(0, 0, -kPi / 4, RoundRect(-0.16, -0.68, 0.32, 1.36, 0.08)), Hex(0xff6a5a));
+    } else if (name == "exchange") {
+        double top[] = {-0.6, 0.22, 0.25, 0.22, 0.25, 0.5, 0.7, 0.1, 0.25, -0.3, 0.25, -0.02, -0.6, -0.02};
+        double bottom[] = {0.6, -0.28, -0.25, -0.28, -0.25, -0.56, -0.7, -0.16, -0.25, 0.24, -0.25, -0.04, 0.6, -0.04};
+        shape(Poly(top), w);
+        shape(Local(0, -0.12, 0, Poly(bottom)), Hex(0x7ec8ff));
+    }
+    Save(cv, dir / (name + ".png"));
+}
+
+void Interface(const fs::path& sprites) {
+    const fs::path ui = sprites / "ui";
+    PanelImage(ui / "panel.png", Hex(0x2b2f3a), Hex(0x4a5266), 16, false);
+    PanelImage(ui / "button.png", Hex(0xf2f2ee), Hex(0xf2f2ee), 16, true);
+    PanelImage(ui / "card.png", Hex(0x363b48), Hex(0x586079), 12, false);
+    for (const char* name : {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange"})
+        UiIcon(sprites / "icons/ui", name);
+}
+
 }  // namespace
 
 int BurstFrameCount() { return 7; }
@@ -180,6 +437,14 @@ void DrawSharedSprites(const fs::path& spritesDir) {
     Puffs(fx, "dust", Hex(0xcdb894), false);
     Puffs(fx, "smoke", Hex(0xe6e2dc), true);
     StatusMarks(fx);
+    const fs::path field = spritesDir / "field";
+    Sky(field);
+    Hills(field, 48);
+    Meadow(field);
+    LowerBand(field);
+    Details(field);
+    ZoneCell(field);
+    Interface(spritesDir);
 }
 
 }  // namespace art

@@ -152,10 +152,10 @@ json DrawUnit(const Look& k, const fs::path& spritesDir) {
     {
         fs::create_directories(spritesDir / "icons/units");
         const int px = 160;
-        double scale = px / std::max(fr.width * 0.78, fr.height * 0.98);
-        if (k.scale == Scale::Small) scale = px / 0.78;
-        Canvas c(px, px, px * 0.5, px * 0.08, scale);
-        if (k.scale == Scale::Small) cairo_translate(c.cr(), 0, -0.02);
+        // The world size that fills the icon, by body: a footman, a rider, a beast, a giant.
+        const double fill[] = {0.68, 1.0, 1.45, 1.6};
+        double scale = px / fill[static_cast<int>(k.scale)];
+        Canvas c(px, px, px * 0.5, px * 0.03, scale);
         DrawFigure(c.cr(), k, State::Idle, 0);
         Write(c, spritesDir / ("icons/units/" + std::to_string(k.idx) + ".png"));
     }

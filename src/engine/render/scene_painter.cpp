@@ -118,6 +118,10 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
         PaintPlaceholder(sr, box, mirrorX);
         return;
     }
+    if (sr.tileSize.x > 0 && sr.tileSize.y > 0) {
+        PaintTiled(sr, *img, box, pixelsPerUnit * std::abs(scale.x));
+        return;
+    }
     Modulate(img->texture, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
@@ -129,6 +133,31 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
         for (int pass = 0; pass < 2; ++pass)
             SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
         SDL_SetTextureBlendMode(img->texture, SDL_BLENDMODE_BLEND);
+    }
+}
+
+void ScenePainter::PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry& img, const SDL_FRect& box,
+                              float pixelsPerUnit) {
+    const float tw = sr.tileSize.x * pixelsPerUnit, th = sr.tileSize.y * pixelsPerUnit;
+    if (!(tw >= 1) || !(th >= 1) || img.width <= 0 || img.height <= 0) return;
+    Modulate(img.texture, sr.color);
+    // Tiles start at the lower-left corner; only those on screen are drawn, the last ones cut.
+    const float bottom = box.y + box.h;
+    const float x0 = box.x + std::floor(std::max(0.0f, -box.x) / tw) * tw;
+    const float yTop = std::max(box.y, 0.0f);
+    for (float ty = bottom; ty > yTop; ty -= th) {
+        if (ty - th > kScreenH) continue;
+        for (float tx = x0; tx < box.x + box.w && tx < kScreenW; tx += tw) {
+            float w = std::min(tw, box.x + box.w - tx);
+            float h = std::min(th, ty - box.y);
+            // The kept part of a cut tile is its lower-left part.
+            SDL_Rect src{0, static_cast<int>(std::lround(static_cast<float>(img.height) * (1 - h / th))),
+                         static_cast<int>(std::lround(static_cast<float>(img.width) * w / tw)),
+                         static_cast<int>(std::lround(static_cast<float>(img.height) * h / th))};
+            if (src.w <= 0 || src.h <= 0) continue;
+            SDL_FRect dst{tx, ty - h, w, h};
+            SDL_RenderCopyF(renderer_, img.texture, &src, &dst);
+        }
     }
 }
 
@@ -174,11 +203,27 @@ void ScenePainter::PaintUi() {
     }
 }
 
-void ScenePainter::PaintImage(const Image& image, const SDL_FRect& box) {
+void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
     if (!(image.color.a > 0)) return;
+    // A button under the pointer's press sits a pixel lower and darker; one that cannot be
+    // pressed is faded.
+    SDL_FRect box = drawn;
+    Color color = image.color;
+    if (const auto* button = image.gameObject()->GetComponent<Button>()) {
+        if (!button->interactable) color.a *= 0.4f;
+        else if (EventSystem::PressedObject() == image.gameObject()) {
+            box.y += 1;
+            color = {color.r * 0.82f, color.g * 0.82f, color.b * 0.82f, color.a};
+        }
+    }
     const SpriteCache::Entry* img = sprites_.Get(image.sprite);
     if (!img) {
-        Fill(box, image.color);
+        Fill(box, color);
+        return;
+    }
+    if (image.sliceBorder > 0) {
+        Modulate(img->texture, color);
+        PaintSliced(img->texture, img->width, img->height, image.sliceBorder, box);
         return;
     }
     SDL_FRect dst = box;
@@ -189,8 +234,23 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& box) {
         dst.x = box.x + (box.w - dst.w) * 0.5f;
         dst.y = box.y + (box.h - dst.h) * 0.5f;
     }
-    Modulate(img->texture, image.color);
+    Modulate(img->texture, color);
     SDL_RenderCopyF(renderer_, img->texture, nullptr, &dst);
+}
+
+void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box) {
+    const int b = std::min(border, std::min(width, height) / 2);
+    const float d = std::min(static_cast<float>(b) * 0.5f, std::min(box.w, box.h) * 0.5f);
+    const int sx[] = {0, b, width - b, width}, sy[] = {0, b, height - b, height};
+    const float dx[] = {box.x, box.x + d, box.x + box.w - d, box.x + box.w};
+    const float dy[] = {box.y, box.y + d, box.y + box.h - d, box.y + box.h};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+            if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) continue;
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        }
 }
 
 void ScenePainter::PaintCaret(const Text& text, const SDL_FRect& placed) {

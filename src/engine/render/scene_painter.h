@@ -52,8 +52,10 @@ private:
     void PaintSprites(const Camera& camera);
     void PaintSprite(const SpriteRenderer& sr, const Camera& camera);
     void PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& box, bool mirrored);
+    void PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry& img, const SDL_FRect& box, float pixelsPerUnit);
     void PaintUi();
     void PaintImage(const Image& image, const SDL_FRect& box);
+    void PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
 

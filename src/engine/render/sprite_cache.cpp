@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/sprite_renderer.h"
 
 namespace engine {
 
@@ -14,7 +15,12 @@ SpriteCache::~SpriteCache() {
         if (e.texture) SDL_DestroyTexture(e.texture);
 }
 
-std::string SpriteCache::PathOf(const std::string& name) { return Application::FindAsset("sprites/" + name + ".png"); }
+std::string SpriteCache::PathOf(const std::string& name) {
+    std::string path = Application::FindAsset("sprites/" + name + ".png");
+    for (size_t i = 0; path.empty() && i < SpriteAtlas::ImageFolders().size(); ++i)
+        path = Application::FindAsset("sprites/" + SpriteAtlas::ImageFolders()[i] + name + ".png");
+    return path;
+}
 
 const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     if (name.empty()) return nullptr;

@@ -122,4 +122,9 @@ void EventSystem::Process() {
     lastPos_ = pos;
 }
 
+GameObject* EventSystem::PressedObject() {
+    if (!pressed_ || !IsAlive(pressed_) || pressed_->id() != pressedId_) return nullptr;
+    return pressed_;
+}
+
 }  // namespace engine

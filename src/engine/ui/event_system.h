@@ -17,6 +17,8 @@ public:
     static void SetSelectedGameObject(GameObject* obj);
     // The text field that holds the input focus, or null.
     static InputField* FocusedInputField();
+    // The object holding the pointer's press (a button shown pressed), or null.
+    static GameObject* PressedObject();
     // Topmost pointer-taking graphic at a screen point, or null.
     static Graphic* Raycast(Vector2 screenPoint);
     // Every drawn user-interface graphic, back to front.

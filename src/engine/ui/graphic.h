@@ -34,6 +34,9 @@ public:
     FL_COMPONENT(Image)
     std::string sprite;
     bool preserveAspect = false;
+    // Nine-slice: this many pixels at each edge of the image keep their size (drawn at half,
+    // the images being made at twice the screen's size) while the middle stretches.
+    int sliceBorder = 0;
 };
 
 }  // namespace engine
