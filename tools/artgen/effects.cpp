@@ -124,18 +124,25 @@ void StatusMarks(const fs::path& dir) {
 
 // ---- the field ----
 
-void Sky(const fs::path& dir) {
-    Canvas cv(8, 256, 0, 0, 1);
+struct Stop {
+    double at, r, g, b, a;
+};
+
+// A thin image of a top-to-bottom gradient, stretched by the game: the sky, the lower band.
+void VerticalGradient(const fs::path& file, int height, std::initializer_list<Stop> stops) {
+    Canvas cv(8, height, 0, 0, 1);
     cairo_t* cr = cv.cr();
     cairo_identity_matrix(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 256);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.36, 0.62, 0.93);
-    cairo_pattern_add_color_stop_rgb(g, 0.75, 0.72, 0.87, 0.98);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.9, 0.95, 0.97);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, height);
+    for (const Stop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.at, s.r, s.g, s.b, s.a);
     cairo_set_source(cr, g);
     cairo_paint(cr);
     cairo_pattern_destroy(g);
-    Save(cv, dir / "sky.png");
+    Save(cv, file);
+}
+
+void Sky(const fs::path& dir) {
+    VerticalGradient(dir / "sky.png", 256, {{0, 0.36, 0.62, 0.93, 1}, {0.75, 0.72, 0.87, 0.98, 1}, {1, 0.9, 0.95, 0.97, 1}});
 }
 
 // Two ridges of hills along the whole field, the near one with trees.
@@ -222,16 +229,7 @@ void Meadow(const fs::path& dir) {
 }
 
 void LowerBand(const fs::path& dir) {
-    Canvas cv(8, 128, 0, 0, 1);
-    cairo_t* cr = cv.cr();
-    cairo_identity_matrix(cr);
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 128);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.2, 0.05, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.08, 0.16, 0.04, 0.6);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-    Save(cv, dir / "band.png");
+    VerticalGradient(dir / "band.png", 128, {{0, 0.1, 0.2, 0.05, 0}, {1, 0.08, 0.16, 0.04, 0.6}});
 }
 
 // Rocks, bushes and flowers scattered over the field by position.
