@@ -69,7 +69,7 @@ engine::Button* AddButton(GameObject* obj, engine::Color color, std::function<vo
     return button;
 }
 
-engine::Image* AddButtonIcon(GameObject* button, const std::string& icon, float size, bool above) {
+engine::Image* AddButtonIcon(GameObject* button, const std::string& icon, float size, bool above, bool moveCaption) {
     GameObject* obj = GameObject::Create("Icon", button);
     auto* rt = obj->AddComponent<engine::RectTransform>();
     const float pad = 8;
@@ -81,7 +81,7 @@ engine::Image* AddButtonIcon(GameObject* button, const std::string& icon, float 
     image->raycastTarget = false;
     GameObject* label = button->Find("Label");
     if (!label) label = button->Find("Text");
-    if (label)
+    if (label && moveCaption)
         if (auto* lrt = label->GetComponent<engine::RectTransform>()) {
             if (above) lrt->Stretch(2, 2, 2, size + pad);
             else lrt->Stretch(size + pad, 0, 4, 0);

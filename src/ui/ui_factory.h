@@ -28,9 +28,11 @@ engine::Image* AddPanel(engine::GameObject* obj, float alpha = 1);
 // Skins an image as a raised button face (tinted by its colour) or a card.
 void SkinButton(engine::Image* image);
 void SkinCard(engine::Image* image);
-// A glyph on a button beside its caption (its child `Label`): on the left, or above it for tall
-// buttons. The icon is the sprite `icon` under sprites/; the caption keeps the rest.
-engine::Image* AddButtonIcon(engine::GameObject* button, const std::string& icon, float size, bool above);
+// A glyph on a button beside its caption (its child `Label` or `Text`): on the left, or above
+// it for tall buttons. The icon is the sprite `icon` under sprites/. With `moveCaption` the
+// caption gives the icon its room; without, a short caption stays centred on the whole button.
+engine::Image* AddButtonIcon(engine::GameObject* button, const std::string& icon, float size, bool above,
+                             bool moveCaption = true);
 engine::Text* AddText(engine::GameObject* obj, std::string text, int fontSize,
                       engine::Color color = engine::Color::White());
 

@@ -346,7 +346,7 @@ MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
         if (StatTreeView* tree = StatTreeView::Inst()) tree->Open();
     });
     out.statTreeButton = statTree->gameObject();
-    ui_factory::AddButtonIcon(out.statTreeButton, "icons/ui/traits", 40, false);
+    ui_factory::AddButtonIcon(out.statTreeButton, "icons/ui/traits", 30, false, false);
     GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 170, 70, 36, 36);
     AddImage(icon, {1, 0.25f, 0.2f, 1})->raycastTarget = false;
     icon->SetActive(false);
@@ -354,7 +354,7 @@ MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
     out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [] {
                             if (SettingView* setting = SettingView::Inst()) setting->Open();
                         })->gameObject();
-    ui_factory::AddButtonIcon(out.settingButton, "icons/ui/settings", 40, false);
+    ui_factory::AddButtonIcon(out.settingButton, "icons/ui/settings", 30, false, false);
     if (battleView) {
         battleView->openedWhenPlacingObjs.push_back(out.statTreeButton);
         battleView->openedWhenPlacingObjs.push_back(out.settingButton);
