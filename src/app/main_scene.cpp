@@ -325,8 +325,11 @@ void BuildHpBars(MainScene& s) {
     auto* view = obj->AddComponent<HpBarView>();
     auto side = [&](const std::string& prefix, Vector2 anchor, Vector2 pivot, Color color, GameObject*& bar,
                     engine::Text*& text) {
-        engine::Image* back = AddImage(prefix + "HpBarBack", obj, {0, 0, 0, 0.6f}, anchor, {0, 0}, {440, 36});
+        engine::Image* back = AddImage(prefix + "HpBarBack", obj, {1, 1, 1, 0.92f}, anchor, {0, 0}, {440, 36});
+        back->sprite = "ui/panel";
+        back->sliceBorder = 20;
         engine::Image* fill = AddImage(prefix + "HpBar", back->gameObject(), color, pivot, {0, 0}, {440, 36});
+        ui_factory::SkinButton(fill);  // a raised bar: its rounded ends keep their size as it shrinks
         fill->gameObject()->GetComponent<engine::RectTransform>()->pivot = pivot;
         bar = fill->gameObject();
         text = AddText(prefix + "Text", back->gameObject(), "100", kCenter, {0, 0}, {120, 36}, 26);

@@ -243,7 +243,7 @@ SpriteSystem* BuildSpriteSystem(GameObject* parent, const TextAsset& unitDataTex
     // The generated icons: sprites/icons/units/<idx>.png and sprites/icons/ui/<name>.png.
     engine::SpriteAtlas::AddImageFolder("icons/units/");
     engine::SpriteAtlas::AddImageFolder("icons/ui/");
-    sprites->uiIconAtlas.sprites = {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange"};
+    sprites->uiIconAtlas.sprites = {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange", "notice"};
     try {
         for (const BaseUnitData& row : JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path))
             sprites->unitIcons.sprites.push_back(std::to_string(row.idx));

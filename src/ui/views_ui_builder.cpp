@@ -348,7 +348,10 @@ MenuButtons BuildMenuButtons(GameObject* mainUI, BattleView* battleView) {
     out.statTreeButton = statTree->gameObject();
     ui_factory::AddButtonIcon(out.statTreeButton, "icons/ui/traits", 30, false, false);
     GameObject* icon = Box("StatNoticeIcon", out.statTreeButton, 170, 70, 36, 36);
-    AddImage(icon, {1, 0.25f, 0.2f, 1})->raycastTarget = false;
+    engine::Image* badge = AddImage(icon, {1, 0.25f, 0.2f, 1});
+    badge->raycastTarget = false;
+    badge->sprite = "icons/ui/notice";  // a red disc with an exclamation mark
+    badge->color = Color::White();
     icon->SetActive(false);
     out.statNoticeIcon = icon;
     out.settingButton = ButtonBox("SettingButton", mainUI, "설정", 980, 660, 180, 80, [] {

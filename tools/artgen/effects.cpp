@@ -336,14 +336,32 @@ void UiIcon(const fs::path& dir, const std::string& name) {
         shape(RoundRect(-0.5, -0.6, 0.34, 1.2, 0.08), w);
         shape(RoundRect(0.16, -0.6, 0.34, 1.2, 0.08), w);
     } else if (name == "settings") {
-        double pts[32];
-        for (int j = 0; j < 16; ++j) {
-            double a = j * kPi / 8 + kPi / 16, r = (j / 2) % 2 ? 0.5 : 0.7;
-            pts[2 * j] = r * std::cos(a);
-            pts[2 * j + 1] = r * std::sin(a);
-        }
-        shape(Poly(pts), w);
-        shape(Circle(0, 0, 0.2), Hex(0x2b2f3a));
+        // A cog: eight square teeth on a ring, a hole in the middle.
+        PathFn cog = [](cairo_t* cr) {
+            for (int j = 0; j < 8; ++j) {
+                double a = j * kPi / 4;
+                cairo_save(cr);
+                cairo_rotate(cr, a);
+                cairo_rectangle(cr, 0.38, -0.14, 0.32, 0.28);
+                cairo_restore(cr);
+            }
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, 0, 0, 0.5, 0, 2 * kPi);
+            cairo_close_path(cr);
+        };
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_new_path(cr);
+        cog(cr);
+        Source(cr, kOutline);
+        cairo_set_line_width(cr, line * 2);
+        cairo_stroke_preserve(cr);
+        Source(cr, w);
+        cairo_fill(cr);
+        Flat(cr, Circle(0, 0, 0.2), Hex(0x3d4455), line);
+    } else if (name == "notice") {
+        Flat(cr, Circle(0, 0, 0.85), Hex(0xff4a3a), line);
+        Flat(cr, RoundRect(-0.1, -0.15, 0.2, 0.65, 0.08), w, 0);
+        Flat(cr, Circle(0, -0.38, 0.11), w, 0);
     } else if (name == "traits") {
         double pts[20];
         for (int j = 0; j < 10; ++j) {
@@ -372,7 +390,8 @@ void Interface(const fs::path& sprites) {
     PanelImage(ui / "panel.png", Hex(0x2b2f3a), Hex(0x4a5266), 16, false);
     PanelImage(ui / "button.png", Hex(0xf2f2ee), Hex(0xf2f2ee), 16, true);
     PanelImage(ui / "card.png", Hex(0x363b48), Hex(0x586079), 12, false);
-    for (const char* name : {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange"})
+    for (const char* name :
+         {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange", "notice"})
         UiIcon(sprites / "icons/ui", name);
 }
 

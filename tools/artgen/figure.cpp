@@ -708,7 +708,7 @@ void Painter::Humanoid(Vec hip, double s, bool riding, bool giant) {
     if (k_.pal.radiant) Ornaments(head, headR * 2.4);
 
     // The shield rides on the back hand, in front of the body.
-    if (k_.shield) Shield(Add(handB, {0.02 * s, 0.02 * s}), s * (giant ? 1.3 : 1.15));
+    if (k_.shield) Shield(Add(handB, {0.02 * s, 0.02 * s}), s * (giant ? 0.95 : 1.15));
 
     // Front arm with the weapon.
     Vec elbowF = Limb(shoulderF, p_.armF + lean, upper);
