@@ -84,6 +84,7 @@ void ScenePainter::Paint() {
     }
     PaintUi();
     texts_.EndFrame();
+    fitter_.EndFrame();
 }
 
 void ScenePainter::PaintSprites(const Camera& camera) {
@@ -197,10 +198,33 @@ void ScenePainter::PaintUi() {
             PaintImage(*image, box);
         } else if (auto* text = dynamic_cast<Text*>(g)) {
             SDL_FRect placed{};
-            DrawText(text->text, text->fontSize, text->color, text->alignment, box, true, &placed);
+            if (text->bestFit && !text->text.empty()) {
+                const FittedText& fitted =
+                    fitter_.Fit(text->text, text->fontSize, text->bestFitMinSize, box.w, box.h, density_);
+                DrawText(fitted.lines, fitted.fontSize, text->color, text->alignment, box, false, &placed);
+            } else {
+                DrawText(text->text, text->fontSize, text->color, text->alignment, box, true, &placed);
+            }
             if (text == typing) PaintCaret(*text, placed);
         }
     }
+}
+
+FittedText ScenePainter::Layout(const Text& text, const Rect& box) {
+    SDL_FRect b = ToTopLeft(box);
+    if (text.bestFit && !text.text.empty())
+        return fitter_.Fit(text.text, text.fontSize, text.bestFitMinSize, b.w, b.h, density_);
+    // Wrapped where a line is full: it fits when the wrapped block does.
+    FittedText out{text.fontSize, text.text, true};
+    int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * density_)));
+    const TextCache::Entry* e =
+        texts_.Get(text.text, px, std::max(1, static_cast<int>(std::floor(b.w * density_))), TextAlign::Left);
+    if (!e) return out;
+    // As best fit measures: the last line needs the height of its letters only.
+    int lines = e->lineSkip > 0 ? std::max(1, (e->height + e->lineSkip / 2) / e->lineSkip) : 1;
+    float needed = static_cast<float>((lines - 1) * e->lineSkip + px);
+    out.fits = static_cast<float>(e->width) <= b.w * density_ + 0.5f && needed <= b.h * density_ + 0.5f;
+    return out;
 }
 
 void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {

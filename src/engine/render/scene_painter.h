@@ -6,6 +6,7 @@
 #include "engine/math.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/render/text_cache.h"
+#include "engine/render/text_fit.h"
 #include "engine/render/ui_font.h"
 #include "engine/ui/graphic.h"
 
@@ -41,6 +42,10 @@ public:
     void DrawText(const std::string& text, int fontSize, Color color, TextAnchor alignment, const SDL_FRect& box,
                   bool wrap, SDL_FRect* placed = nullptr);
 
+    // How a text element is laid out in its box (game-screen rectangle, origin lower left): the
+    // size and lines it is drawn with, best fit or not.
+    FittedText Layout(const Text& text, const Rect& box);
+
     TextCache& texts() { return texts_; }
     SpriteCache& sprites() { return sprites_; }
     UiFont& font() { return font_; }
@@ -62,6 +67,7 @@ private:
     SDL_Renderer* renderer_;
     UiFont font_;
     TextCache texts_;
+    TextFitter fitter_{&texts_};
     SpriteCache sprites_;
     float density_ = 1;
 };

@@ -29,10 +29,10 @@ void StartKey(std::string& key, const std::string& text, int pixelSize) {
 }
 }  // namespace
 
-TextCache::Entry& TextCache::Slot(bool* fresh) {
-    auto it = entries_.find(key_);
-    *fresh = it == entries_.end();
-    if (*fresh) it = entries_.emplace(key_, Entry{}).first;
+TextCache::Entry& TextCache::Slot(std::unordered_map<std::string, Entry>& map, bool* fresh) {
+    auto it = map.find(key_);
+    *fresh = it == map.end();
+    if (*fresh) it = map.emplace(key_, Entry{}).first;
     it->second.lastUsed = frame_;
     return it->second;
 }
@@ -45,7 +45,7 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, i
     key_ += ',';
     AppendInt(key_, static_cast<int>(align));
     bool fresh = false;
-    Entry& e = Slot(&fresh);
+    Entry& e = Slot(entries_, &fresh);
     if (fresh) {
         if (TTF_Font* font = font_->AtSize(pixelSize)) {
             TTF_SetFontWrappedAlign(font, align == TextAlign::Left     ? TTF_WRAPPED_ALIGN_LEFT
@@ -71,9 +71,8 @@ const TextCache::Entry* TextCache::Get(const std::string& text, int pixelSize, i
 int TextCache::Width(const std::string& text, int pixelSize) {
     if (text.empty()) return 0;
     StartKey(key_, text, pixelSize);
-    key_ += ",w";  // no texture key ends in a letter
     bool fresh = false;
-    Entry& e = Slot(&fresh);
+    Entry& e = Slot(widths_, &fresh);
     if (fresh) {
         TTF_Font* font = font_->AtSize(pixelSize);
         if (!font || TTF_SizeUTF8(font, text.c_str(), &e.width, &e.height) != 0) e.width = e.height = 0;
@@ -81,8 +80,15 @@ int TextCache::Width(const std::string& text, int pixelSize) {
     return e.width;
 }
 
+int TextCache::LineSkip(int pixelSize) {
+    TTF_Font* font = font_->AtSize(pixelSize);
+    return font ? TTF_FontLineSkip(font) : 0;
+}
+
 void TextCache::EndFrame() {
     frame_++;
+    for (auto it = widths_.begin(); it != widths_.end();)
+        it = frame_ - it->second.lastUsed > keepFrames ? widths_.erase(it) : std::next(it);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > keepFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);

@@ -34,9 +34,12 @@ public:
     // The width in pixels of `text` as one line at a pixel size (0 when it cannot be measured),
     // measured once and kept like a texture.
     int Width(const std::string& text, int pixelSize);
+    // The font's line spacing at a pixel size (0 when the font cannot be opened).
+    int LineSkip(int pixelSize);
     // Ends a painted frame: drops what has not been drawn for keepFrames frames.
     void EndFrame();
 
+    // Textures kept (measured widths are kept apart and do not count).
     size_t size() const { return entries_.size(); }
     // Strings rasterised so far (tests check the cache does its job).
     int64_t renders() const { return renders_; }
@@ -45,11 +48,12 @@ public:
 
 private:
     // The entry of key_, made empty (`fresh`) when missing; marked used this frame.
-    Entry& Slot(bool* fresh);
+    Entry& Slot(std::unordered_map<std::string, Entry>& map, bool* fresh);
 
     SDL_Renderer* renderer_;
     UiFont* font_;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Entry> widths_;  // no texture: a width and height each
     int64_t frame_ = 0;
     int64_t renders_ = 0;
     std::string key_;  // built in place for every lookup, so a hit allocates nothing

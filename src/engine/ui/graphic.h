@@ -26,6 +26,12 @@ public:
     std::string text;
     int fontSize = 28;
     TextAnchor alignment = TextAnchor::MiddleCenter;
+    // Best fit: the text is drawn at the largest size from fontSize down to bestFitMinSize at
+    // which it fits its box, broken into lines only between words (and between the characters of
+    // Japanese and Chinese, which have no spaces), never inside a word. Off: drawn at fontSize,
+    // wrapped at the box's width wherever a line is full.
+    bool bestFit = true;
+    int bestFitMinSize = 12;
 };
 
 // A sprite, or a plain colour when `sprite` is empty.
