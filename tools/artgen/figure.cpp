@@ -325,7 +325,7 @@ void Painter::Helmet(Vec c, double r, double angle) {
                   cairo_curve_to(cr, 0.1 * r, 0.4 * r, 0.5 * r, 0.55 * r, r * 0.98, 0.45 * r);
                   cairo_close_path(cr);
               }),
-              k_.pal.clothAlt);
+              Mix(k_.pal.clothAlt, k_.pal.cloth, 0.45));
             break;
         case 5: {  // horned helm
             P(local([r](cairo_t* cr) {
@@ -708,7 +708,7 @@ void Painter::Humanoid(Vec hip, double s, bool riding, bool giant) {
     if (k_.pal.radiant) Ornaments(head, headR * 2.4);
 
     // The shield rides on the back hand, in front of the body.
-    if (k_.shield) Shield(Add(handB, {0.02 * s, 0.02 * s}), s * (giant ? 0.95 : 1.15));
+    if (k_.shield) Shield(Add(handB, {0.03 * s, -0.005 * s}), s * (giant ? 0.95 : 1.02));
 
     // Front arm with the weapon.
     Vec elbowF = Limb(shoulderF, p_.armF + lean, upper);

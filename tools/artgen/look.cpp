@@ -8,7 +8,7 @@ namespace {
 // gilded with capes (10-12), radiant (13-14); saturation and contrast rise with the grade.
 Palette GradePalette(int grade) {
     const Rgb leather = Hex(0x7a5232), iron = Hex(0x8d96a3), steel = Hex(0xc9d3df), gold = Hex(0xe8b63a),
-              bright = Hex(0xfff1b8);
+              bright = Hex(0xffd75e);
     struct Entry {
         uint32_t cloth, alt, trim;
     };
@@ -17,7 +17,7 @@ Palette GradePalette(int grade) {
         {0x4c64a8, 0x6b5d4f, 0xe5412f}, {0x8a4f7c, 0x4f5f6b, 0x2fbf62}, {0x3d7a60, 0x5b5248, 0xf5a623},
         {0x2f63c4, 0x3b3f4a, 0xff3d3d}, {0xa6283c, 0x3b3f4a, 0x2fd3ff}, {0x23884f, 0x3b3f4a, 0xffd23f},
         {0x5b2c91, 0x2a2440, 0xffd24a}, {0x1d4fb0, 0x2a2440, 0xffd24a}, {0xb3173a, 0x2a2440, 0xffd24a},
-        {0xf2efe6, 0x4a86e8, 0xffd23f}, {0x23235c, 0xf2efe6, 0x36f0ff}};
+        {0xf4f6ff, 0x2f58c8, 0xffc83a}, {0x3a1f6e, 0xf4f6ff, 0x36f0ff}};
     const Entry& e = kEntries[grade];
     Palette p;
     p.cloth = Hex(e.cloth);
