@@ -63,11 +63,14 @@ Look MakeLook(const UnitRow& row, const UnitTemplate& tmpl, int ordinal) {
     const uint32_t h = Hash(static_cast<uint32_t>(row.idx) * 2654435761u + 17);
     k.skin = Hex(kSkins[(h >> 3) % 5]);
     k.hair = Hex(kHairs[(h >> 7) % 6]);
-    k.hairStyle = (ordinal + (h >> 11)) % 4;
+    // Within a grade the ordinal steps through the variations, so no two kinds of one grade
+    // share a helmet (7 kinds), a hair style, a shield emblem or a weapon head (3 or 4 kinds).
+    const uint32_t g = Hash(static_cast<uint32_t>(k.grade) + 101);
+    k.hairStyle = static_cast<int>((static_cast<uint32_t>(ordinal) + g) % 4);
     k.beard = ((h >> 13) & 3) == 0 || k.scale == Scale::Giant;
-    k.emblem = (ordinal + (h >> 17)) % 4;
-    k.weaponHead = (ordinal + (h >> 19)) % 3;
-    k.helmet = (ordinal * 3 + (h >> 21)) % 7;
+    k.emblem = static_cast<int>((static_cast<uint32_t>(ordinal) + (g >> 4)) % 4);
+    k.weaponHead = static_cast<int>((static_cast<uint32_t>(ordinal) + (g >> 8)) % 3);
+    k.helmet = static_cast<int>((static_cast<uint32_t>(ordinal) * 3 + (g >> 12)) % 7);
     k.reach = std::clamp(row.range, 1, 4);
 
     switch (k.scale) {
@@ -86,17 +89,17 @@ Look MakeLook(const UnitRow& row, const UnitTemplate& tmpl, int ordinal) {
         else if (k.magic) k.weapon = Weapon::Staff;
         else {
             static const Weapon kRanged[] = {Weapon::Bow, Weapon::Crossbow, Weapon::Sling, Weapon::Javelin};
-            k.weapon = kRanged[(ordinal + (h >> 5)) % 4];
+            k.weapon = kRanged[(ordinal + (g >> 16)) % 4];
             if (k.body == Body::Giant) k.weapon = Weapon::Javelin;
         }
     } else if (k.body == Body::Giant) {
         static const Weapon kGiant[] = {Weapon::Club, Weapon::Hammer, Weapon::Axe};
-        k.weapon = kGiant[(ordinal + (h >> 5)) % 3];
+        k.weapon = kGiant[(ordinal + (g >> 16)) % 3];
     } else if (row.range >= 2) {
         k.weapon = Weapon::Spear;
     } else {
         static const Weapon kMelee[] = {Weapon::Sword, Weapon::Axe, Weapon::Mace, Weapon::Hammer, Weapon::Sword};
-        k.weapon = kMelee[(ordinal + (h >> 5)) % 5];
+        k.weapon = kMelee[(ordinal + (g >> 16)) % 5];
         if (k.magic) k.weapon = Weapon::Sword;  // a glowing blade reads as magic at a glance
     }
     // The content may name its missile; a physical thrower then holds the matching weapon.
@@ -122,11 +125,11 @@ Look MakeLook(const UnitRow& row, const UnitTemplate& tmpl, int ordinal) {
 
     if (k.body == Body::Rider) {
         static const Mount kMounts[] = {Mount::Horse, Mount::Wolf, Mount::Boar};
-        k.mount = kMounts[(ordinal + (h >> 9)) % 3];
+        k.mount = kMounts[(ordinal + (g >> 20)) % 3];
         if (k.role == Role::Defender || k.tier >= 2) k.mount = (ordinal % 2) ? Mount::Horse : k.mount;
     } else if (k.body == Body::Beast) {
         static const Mount kBeasts[] = {Mount::Elephant, Mount::Rhino, Mount::Bear};
-        k.mount = kBeasts[(ordinal + (h >> 9)) % 3];
+        k.mount = kBeasts[(ordinal + (g >> 20)) % 3];
     }
     return k;
 }
