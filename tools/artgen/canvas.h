@@ -113,6 +113,18 @@ inline void Flat(cairo_t* cr, const PathFn& path, Rgb base, double line, double 
     Part(cr, path, base, line, 0, alpha);
 }
 
+// An open path drawn as a line of `c`, `width` wide, inside an outline `outline` wide (a bow's
+// limbs, a crossbow's prod).
+inline void OutlinedStroke(cairo_t* cr, const PathFn& path, Rgb c, double width, double outline) {
+    for (int pass = 0; pass < 2; ++pass) {
+        cairo_new_path(cr);
+        path(cr);
+        Source(cr, pass == 0 ? kOutline : c);
+        cairo_set_line_width(cr, pass == 0 ? outline : width);
+        cairo_stroke(cr);
+    }
+}
+
 // ---- path pieces ----
 
 inline PathFn Circle(double x, double y, double r) {

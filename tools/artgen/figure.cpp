@@ -457,16 +457,7 @@ void Painter::Weapon(Vec hand, double a, double s) {
             Source(cr_, Hex(0xf0ead8));
             cairo_set_line_width(cr_, 0.008 * s);
             cairo_stroke(cr_);
-            cairo_new_path(cr_);
-            limb(cr_);
-            Source(cr_, kOutline);
-            cairo_set_line_width(cr_, 0.042 * s);
-            cairo_stroke(cr_);
-            cairo_new_path(cr_);
-            limb(cr_);
-            Source(cr_, k_.tier >= 3 ? Hex(0xe8b63a) : Hex(0x9a6232));
-            cairo_set_line_width(cr_, 0.022 * s);
-            cairo_stroke(cr_);
+            OutlinedStroke(cr_, limb, k_.tier >= 3 ? Hex(0xe8b63a) : Hex(0x9a6232), 0.022 * s, 0.042 * s);
             if (p_.loaded && p_.draw > 0.05) {
                 Vec head = Add(hand, Dir(up - kPi / 2, 0.09 * s));
                 F(Capsule(pull.x, pull.y, head.x, head.y, 0.007 * s), Hex(0xc9a46a));
@@ -478,18 +469,13 @@ void Painter::Weapon(Vec hand, double a, double s) {
             Vec front = along(0.2), back = along(-0.1);
             P(Capsule(back.x, back.y, front.x, front.y, 0.022 * s), Wood(), 0.01);
             Vec p1 = Add(front, Dir(a + kPi / 2 + 0.5, 0.12 * s)), p2 = Add(front, Dir(a - kPi / 2 - 0.5, 0.12 * s));
-            cairo_new_path(cr_);
-            cairo_move_to(cr_, p1.x, p1.y);
-            cairo_curve_to(cr_, front.x, front.y, front.x, front.y, p2.x, p2.y);
-            Source(cr_, kOutline);
-            cairo_set_line_width(cr_, 0.04 * s);
-            cairo_stroke(cr_);
-            cairo_new_path(cr_);
-            cairo_move_to(cr_, p1.x, p1.y);
-            cairo_curve_to(cr_, front.x, front.y, front.x, front.y, p2.x, p2.y);
-            Source(cr_, blade);
-            cairo_set_line_width(cr_, 0.02 * s);
-            cairo_stroke(cr_);
+            OutlinedStroke(
+                cr_,
+                [=](cairo_t* cr) {
+                    cairo_move_to(cr, p1.x, p1.y);
+                    cairo_curve_to(cr, front.x, front.y, front.x, front.y, p2.x, p2.y);
+                },
+                blade, 0.02 * s, 0.04 * s);
             if (p_.loaded) {
                 Vec bt = along(0.24);
                 F(Capsule(hand.x, hand.y, bt.x, bt.y, 0.008 * s), Hex(0xc9a46a));
