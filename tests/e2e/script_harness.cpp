@@ -31,14 +31,20 @@ void ScriptTest::TearDown() {
     std::filesystem::remove_all(dataDir, ec);
 }
 
-void ScriptTest::SeedSettings(bool firstRunDone, int language) {
+namespace {
+void StoreSettings(const std::filesystem::path& dataDir, const UserInfoDataBase& info) {
     engine::KvStore store(dataDir.string());
+    store.SetString(UserInfoDataBase::kClassName, info.ToStored());
+    store.Flush();
+}
+}  // namespace
+
+void ScriptTest::SeedSettings(bool firstRunDone, int language) {
     UserInfoDataBase info;
     info.tutorialClear = firstRunDone;
     info.languageSelectClear = firstRunDone;
     info.language = language;
-    store.SetString(UserInfoDataBase::kClassName, info.ToStored());
-    store.Flush();
+    StoreSettings(dataDir, info);
 }
 
 void ScriptTest::Seed(int highestStage, bool firstRunDone, int lateSelectStageNum) {
@@ -121,6 +127,15 @@ ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs, const
         run.dumps.push_back(json::parse(line, nullptr, false));
     }
     return run;
+}
+
+void ScriptTest::SeedSound(bool bgmOn, bool effectOn) {
+    UserInfoDataBase info;
+    info.tutorialClear = true;
+    info.languageSelectClear = true;
+    info.soundBgmOn = bgmOn;
+    info.soundEffectOn = effectOn;
+    StoreSettings(dataDir, info);
 }
 
 json World(float x, float y) { return json::array({x, y}); }

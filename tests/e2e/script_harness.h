@@ -25,6 +25,8 @@ protected:
     void Seed(int highestStage, bool firstRunDone = true, int lateSelectStageNum = 1);
     // Rewrites the settings record with the first-run flags and a language code.
     void SeedSettings(bool firstRunDone, int language);
+    // Rewrites the settings record with these music and effects switches (first run done).
+    void SeedSound(bool bgmOn, bool effectOn);
     // `launcher` goes in front of the command (for example xvfb-run for a real window).
     ScriptRun Run(const nlohmann::json& steps, const std::string& extraArgs = "", const std::string& launcher = "");
 
