@@ -19,12 +19,18 @@ struct Event {
     int a, b;
 };
 
-void QuietLogs() {
+// FluidSynth fills its shared tables when the first synth of a process is made, and a synth
+// made by another thread meanwhile renders from half-filled ones: the first is made here, once,
+// while every other thread waits.
+void StartFluidSynth() {
     static std::once_flag once;
     std::call_once(once, [] {
         fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
         fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
         fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+        fluid_settings_t* settings = new_fluid_settings();
+        delete_fluid_synth(new_fluid_synth(settings));
+        delete_fluid_settings(settings);
     });
 }
 
@@ -38,7 +44,7 @@ struct SettingsDeleter {
 }  // namespace
 
 Rendered RenderScore(const Score& score, const std::string& soundfont, double tailSeconds) {
-    QuietLogs();
+    StartFluidSynth();
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
     fluid_settings_setnum(settings.get(), "synth.sample-rate", kRate);
     fluid_settings_setnum(settings.get(), "synth.gain", 0.5);
