@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/balance_cli.h"
 #include "app/content_check_command.h"
 #include "app/dev_mode.h"
 #include "app/gallery_scene.h"
@@ -69,6 +70,14 @@ int main(int argc, char** argv) {
     simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
     simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
     simulate->add_flag("--trace", sim.trace, "print one JSON line per battle event first");
+
+    BalanceOptions balance;
+    auto* balanceCmd = app.add_subcommand(
+        "balance", "prove with the battle code that every stage can be won, and print the difficulty curve");
+    balanceCmd->add_option("--stages", balance.stages, "stages to prove: A-B, N or a comma list (default: all)");
+    balanceCmd->add_flag("--sample", balance.sample, "only the first, the last and every tenth stage");
+    balanceCmd->add_option("--jobs", balance.jobs, "worker processes (default 1)");
+    balanceCmd->add_flag("--json", balance.json, "print the proof as JSON instead of the table");
 
     int statsIdx = 0;
     bool statsEnemy = false;
@@ -133,6 +142,11 @@ int main(int argc, char** argv) {
             sim.seed = seed >= 0 ? static_cast<uint32_t>(seed)
                                  : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
             return SimulateCommand(sim, std::cout, std::cerr);
+        }
+        if (*balanceCmd) {
+            balance.contentDir = contentDir;
+            balance.seed = seed >= 0 ? static_cast<uint32_t>(seed) : 1;  // a proof replays, so no clock
+            return BalanceCommand(balance, std::cout, std::cerr);
         }
         if (*unitStats) return UnitStatsCommand(contentDir, statsIdx, statsEnemy, statsChoices, std::cout, std::cerr);
         if (*decode) return RecordsDecode(decodeClass, std::cin, std::cout, std::cerr);

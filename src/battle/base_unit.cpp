@@ -93,30 +93,7 @@ void BaseUnit::InitUnit(bool isAllyUnit) {
 
     if (isAlly) {
         auto bonus = StatTreeBonus::Inst().GetStatTreeContainer();
-        const StatTreeContainer& s = *bonus;
-        unitData.accuracy += s.accuracy;
-        unitData.attackSpeed += s.attackSpeed;
-        unitData.count += s.count;
-        unitData.endure += s.endure;
-        unitData.hardness += s.hardness;
-        unitData.hpRegen += s.hpRegen;
-        unitData.magicCoat += s.magicCoat;
-        unitData.meleeDodge += s.meleeDodge;
-        if (unitData.attackType == UnitDistanceType::Distance) unitData.range += s.distanceUnitTypeRange;
-        if (unitData.attackType == UnitDistanceType::Melee) unitData.moveSpeed += s.meleeMoveSpeed;
-        unitData.penetrate += s.penetrate;
-        unitData.power += s.power;
-        unitData.projectileDodge += s.projectileDodge;
-        unitData.pushBack += s.pushBack;
-        unitData.slow += s.slow;
-        unitData.stun += s.stun;
-        unitData.support += s.support;
-        unitData.vampire += s.vampire;
-        unitData.vitality += s.vitality;
-        unitData.weaponBreak += s.weaponBreak;
-        unitData.weight += s.weight;
-        if (unitData.damageType == UnitDamageType::Magic) unitData.power += s.magicPower;
-        if (unitData.damageType == UnitDamageType::Physics) unitData.power += s.physicsPower;
+        bonus->ApplyTo(unitData);
     }
 
     damage = ComputeDamage();

@@ -39,3 +39,29 @@ int32_t* StatTreeContainer::FieldOf(StatTreeDataType type) {
 void StatTreeContainer::Add(StatTreeDataType type, int32_t point) {
     if (int32_t* field = FieldOf(type)) *field += point;
 }
+
+void StatTreeContainer::ApplyTo(BaseUnitData& unitData) const {
+    unitData.accuracy += accuracy;
+    unitData.attackSpeed += attackSpeed;
+    unitData.count += count;
+    unitData.endure += endure;
+    unitData.hardness += hardness;
+    unitData.hpRegen += hpRegen;
+    unitData.magicCoat += magicCoat;
+    unitData.meleeDodge += meleeDodge;
+    if (unitData.attackType == UnitDistanceType::Distance) unitData.range += distanceUnitTypeRange;
+    if (unitData.attackType == UnitDistanceType::Melee) unitData.moveSpeed += meleeMoveSpeed;
+    unitData.penetrate += penetrate;
+    unitData.power += power;
+    unitData.projectileDodge += projectileDodge;
+    unitData.pushBack += pushBack;
+    unitData.slow += slow;
+    unitData.stun += stun;
+    unitData.support += support;
+    unitData.vampire += vampire;
+    unitData.vitality += vitality;
+    unitData.weaponBreak += weaponBreak;
+    unitData.weight += weight;
+    if (unitData.damageType == UnitDamageType::Magic) unitData.power += magicPower;
+    if (unitData.damageType == UnitDamageType::Physics) unitData.power += physicsPower;
+}

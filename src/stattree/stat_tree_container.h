@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "data/base_unit_data.h"
 #include "data/enums.h"
 
 // Summed bonus points of the chosen stat-tree options, one field per stat type, named after it.
@@ -40,4 +41,10 @@ struct StatTreeContainer {
     int32_t* FieldOf(StatTreeDataType type);
     // Adds `point` to the field of `type`.
     void Add(StatTreeDataType type, int32_t point);
+
+    // Adds the bonuses an ally receives to its copy of the roster row, in the order the unit
+    // applies them: every unit stat of the same name, range for ranged units, walking speed for
+    // melee units, power by damage type. The cost, range, area, moveSpeed and placement totals
+    // are not unit bonuses.
+    void ApplyTo(BaseUnitData& unitData) const;
 };
