@@ -321,19 +321,7 @@ int Run(const BalanceOptions& o, std::ostream& out, std::ostream& err) {
         proofs[s] = ProofFromJson(line);
     }
     std::vector<int32_t> spikes;
-    for (const auto& [s, p] : proofs) {
-        if (!p.won()) failures.push_back(fmt::format("stage {}: no winning army found", s));
-        if (s >= kSpamLosesFrom && p.spam.result == "win")
-            failures.push_back(fmt::format("stage {}: the army of the cheapest units wins it", s));
-        auto before = proofs.find(s - 1), after = proofs.find(s + 1);
-        if (before == proofs.end() || after == proofs.end()) continue;
-        if (p.difficulty > std::max(before->second.difficulty, after->second.difficulty) + kSpikeMargin) {
-            spikes.push_back(s);
-            failures.push_back(fmt::format("stage {}: difficulty {} spikes over stage {} ({}) and stage {} ({})", s,
-                                           Percent(p.difficulty), s - 1, Percent(before->second.difficulty), s + 1,
-                                           Percent(after->second.difficulty)));
-        }
-    }
+    for (std::string& f : BalanceFailures(proofs, &spikes)) failures.push_back(std::move(f));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int battles = 0;
     for (const auto& [s, p] : proofs) battles += p.battles;
@@ -380,6 +368,24 @@ int Run(const BalanceOptions& o, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+std::vector<std::string> BalanceFailures(const std::map<int32_t, StageProof>& proofs, std::vector<int32_t>* spikes) {
+    std::vector<std::string> failures;
+    for (const auto& [s, p] : proofs) {
+        if (!p.won()) failures.push_back(fmt::format("stage {}: no winning army found", s));
+        if (s >= kSpamLosesFrom && p.spam.result == "win")
+            failures.push_back(fmt::format("stage {}: the army of the cheapest units wins it", s));
+        auto before = proofs.find(s - 1), after = proofs.find(s + 1);
+        if (before == proofs.end() || after == proofs.end()) continue;
+        if (p.difficulty > std::max(before->second.difficulty, after->second.difficulty) + kSpikeMargin) {
+            if (spikes) spikes->push_back(s);
+            failures.push_back(fmt::format("stage {}: difficulty {} spikes over stage {} ({}) and stage {} ({})", s,
+                                           Percent(p.difficulty), s - 1, Percent(before->second.difficulty), s + 1,
+                                           Percent(after->second.difficulty)));
+        }
+    }
+    return failures;
+}
 
 int BalanceCommand(const BalanceOptions& options, std::ostream& out, std::ostream& err) {
     try {

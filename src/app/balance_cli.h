@@ -6,8 +6,12 @@
 // when a stage has no winning army, when the cheap army wins a stage from 10 on, or when a
 // stage's difficulty stands above both neighbours' by more than the spike margin.
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "app/balance_search.h"
 
 struct BalanceOptions {
     std::string contentDir;  // empty: the current content folder
@@ -23,6 +27,11 @@ struct BalanceOptions {
 inline constexpr double kSpikeMargin = 0.2;
 // From this stage on the army of the cheapest units must lose.
 inline constexpr int32_t kSpamLosesFrom = 10;
+
+// What breaks the proof, one English line each (no stage prefix): stages without a winning army,
+// stages from kSpamLosesFrom on that the cheapest units win, and stages whose difficulty stands
+// above both neighbours' by more than kSpikeMargin (also listed in `spikes`).
+std::vector<std::string> BalanceFailures(const std::map<int32_t, StageProof>& proofs, std::vector<int32_t>* spikes);
 
 // Prints the table (or the JSON) to `out`; errors as English lines on `err`. Returns 0 when the
 // proof holds for every stage asked, 1 otherwise.

@@ -16,6 +16,8 @@ namespace {
 // Enemy areas are seven cells of 0.5 high; a place level counts cells of 0.5 wide.
 constexpr float kCellSize = 0.5f;
 constexpr float kAreaHeight = 3.5f;
+// Entries of one roster page; a grade tab shows one page.
+constexpr size_t kRosterPageSize = 5;
 
 // Texts the game looks up by their Korean source text, besides unit names and member names.
 const char* const kCodeTextKeys[] = {
@@ -110,6 +112,29 @@ const char* const kMemberNameKeys[] = {
     FL_UNIT_SCALE_TYPES(FL_MEMBER_KEY) FL_UNIT_TYPES(FL_MEMBER_KEY) FL_UNIT_DAMAGE_TYPES(FL_MEMBER_KEY)
         FL_UNIT_DISTANCE_TYPES(FL_MEMBER_KEY) FL_STAT_TREE_DATA_TYPES(FL_MEMBER_KEY)};
 #undef FL_MEMBER_KEY
+
+// A ranged kind throws its projectile; an area reaches beyond the target's row only through an
+// explosion, and an explosion with no area has nothing to burst on.
+void CheckTemplateFitsUnit(Checker& c, const Table& t, size_t i, const nlohmann::json& entry, const BaseUnitData& u) {
+    auto member = [&](const nlohmann::json& obj, const char* key) -> const nlohmann::json* {
+        auto it = obj.find(key);
+        return it == obj.end() || it->is_null() ? nullptr : &*it;
+    };
+    const nlohmann::json* projectile = entry.is_object() ? member(entry, "projectile") : nullptr;
+    const nlohmann::json* explosion = projectile && projectile->is_object() ? member(*projectile, "explosion") : nullptr;
+    const bool ranged = u.attackType == UnitDistanceType::Distance;
+    if (ranged && !projectile)
+        c.Report(t, {i}, fmt::format("unit {} attacks from a distance, but its template has no projectile", u.idx));
+    if (!ranged && projectile)
+        c.Report(t, {i, std::string("projectile")},
+                 fmt::format("unit {} fights in melee, but its template throws a projectile", u.idx));
+    if (explosion && u.area < 1)
+        c.Report(t, {i, std::string("projectile"), std::string("explosion")},
+                 fmt::format("unit {}: an explosion needs an area of 1 or more, the unit has {}", u.idx, u.area));
+    if (ranged && projectile && !explosion && u.area >= 2)
+        c.Report(t, {i, std::string("projectile")},
+                 fmt::format("unit {}: area {} reaches no one without an explosion on its projectile", u.idx, u.area));
+}
 
 }  // namespace
 
@@ -211,6 +236,14 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
                          fmt::format("unit {} unlocks at stage {}, but the last stage is {}", u.idx,
                                      u.availableHighestStage, lastStage));
         }
+        std::map<UnitGradeType, size_t> perGrade;
+        for (size_t i = 0; i < units.size(); ++i) {
+            size_t n = ++perGrade[units[i].grade];
+            if (n == kRosterPageSize + 1)
+                c.Report(unitsT, {i, std::string("grade")},
+                         fmt::format("unit {}: grade {} holds more than the {} units a roster page shows", units[i].idx,
+                                     ToString(units[i].grade), kRosterPageSize));
+        }
         if (!units.empty() && !playableAtStart)
             c.ReportFile(unitsT.doc->file(), "no unit is available at stage 1, so no army can be placed");
     }
@@ -226,6 +259,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
             if (first != i)
                 c.Report(textsT, {i, std::string("uid")},
                          fmt::format("uid \"{}\" appears again; lookups only find the row at [{}]", t.uid, first));
+            if (t.KR.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no KR text", t.uid));
             if (t.EN.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no EN text", t.uid));
             if (t.JP.empty()) c.Report(textsT, {i}, fmt::format("\"{}\" has no JP text", t.uid));
         }
@@ -299,6 +333,8 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         }
     }
 
+    if (unitsT.doc && !haveTemplates)
+        c.ReportFile(path(kUnitTemplatesFile), "the file is missing, and every unit needs its template");
     if (templatesT.doc) {
         const auto& root = templatesT.doc->root()["Items"];
         std::map<int32_t, size_t> templateAt;
@@ -315,6 +351,19 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
             if (unitsT.doc && !rosterAt.count(templates[i].idx))
                 c.Report(templatesT, {i, std::string("idx")},
                          fmt::format("template idx {} has no roster row", templates[i].idx));
+        }
+        if (unitsT.doc) {
+            for (size_t i = 0; i < units.size(); ++i) {
+                const BaseUnitData& u = units[i];
+                if (rosterAt[u.idx] != i) continue;
+                auto at = templateAt.find(u.idx);
+                if (at == templateAt.end()) {
+                    c.Report(unitsT, {i, std::string("idx")},
+                             fmt::format("unit {} has no template in {}", u.idx, kUnitTemplatesFile));
+                    continue;
+                }
+                CheckTemplateFitsUnit(c, templatesT, at->second, root[at->second], u);
+            }
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
 
@@ -42,5 +43,21 @@ TEST(ContentCheckCommand, ShippedContentPassesAndSpoiledTemplatesOrResourcesFail
         EXPECT_NE(o.str().find(c.expected), std::string::npos) << o.str();
         fs::remove_all(dir);
     }
+    engine::Log::SetQuiet(false);
+}
+
+TEST(ContentCheckCommand, EveryKoreanTextOfTheScreenNeedsItsTranslationRow) {
+    engine::Log::SetQuiet(true);
+    fs::path dir = CopyContent();
+    // Drop the row of the settings title, which the main screen shows.
+    nlohmann::json texts = nlohmann::json::parse(std::ifstream(dir / "localization.json"));
+    for (size_t i = 0; i < texts.size(); ++i)
+        if (texts[i]["uid"] == "설정") texts.erase(i);
+    std::ofstream(dir / "localization.json") << texts.dump(2);
+    std::ostringstream out, err;
+    EXPECT_EQ(ContentCheckCommand(dir.string(), out, err), 1);
+    EXPECT_NE(out.str().find("no row for the screen text \"설정\""), std::string::npos) << out.str() << err.str();
+    EXPECT_EQ(out.str().find("content OK"), std::string::npos) << out.str();
+    fs::remove_all(dir);
     engine::Log::SetQuiet(false);
 }

@@ -144,6 +144,42 @@ TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
                  if (j[i]["uid"] == "magicPower") j.erase(i);
          },
          "no row for the key \"magicPower\""},
+        {"a grade beyond one roster page", kUnitsFile,
+         [](json& j) {
+             for (int n = 0; n < 6; ++n) j[n]["grade"] = 0;
+         },
+         "grade grade1 holds more than the 5 units a roster page shows"},
+        {"missing Korean text", kLocalizationFile, [](json& j) { j[1]["KR"] = ""; }, "\"배치\" has no KR text"},
+        {"unit without a template", kUnitTemplatesFile,
+         [](json& j) {
+             for (size_t i = 0; i < j.size(); ++i)
+                 if (j[i]["idx"] == 2) j.erase(i);
+         },
+         "unit 2 has no template in unit_templates.json"},
+        {"ranged unit without a projectile", kUnitTemplatesFile,
+         [](json& j) {
+             for (auto& t : j)
+                 if (t["idx"] == 2) t.erase("projectile");
+         },
+         "unit 2 attacks from a distance, but its template has no projectile"},
+        {"melee unit with a projectile", kUnitTemplatesFile,
+         [](json& j) {
+             for (auto& t : j)
+                 if (t["idx"] == 1) t["projectile"] = {{"moveSpeed", 0.2}};
+         },
+         "unit 1 fights in melee, but its template throws a projectile"},
+        {"explosion without an area", kUnitsFile,
+         [](json& j) {
+             for (auto& u : j)
+                 if (u["idx"] == 14) u["area"] = 0;
+         },
+         "unit 14: an explosion needs an area of 1 or more, the unit has 0"},
+        {"ranged area without an explosion", kUnitsFile,
+         [](json& j) {
+             for (auto& u : j)
+                 if (u["idx"] == 2) u["area"] = 3;
+         },
+         "unit 2: area 3 reaches no one without an explosion"},
         {"template of an unknown unit", kUnitTemplatesFile,
          [](json& j) { j = json::array({json{{"idx", 1}}, json{{"idx", 999}}}); },
          "template idx 999 has no roster row"},
@@ -159,6 +195,16 @@ TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
         EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
         EXPECT_EQ(r.out.find("content OK"), std::string::npos);
     }
+}
+
+TEST(ContentCheck, EveryUnitNeedsTheTemplatesFile) {
+    ContentCopy copy("no_templates");
+    fs::remove(copy.file(kUnitTemplatesFile));
+    CheckResult r = RunCheck(copy.dir());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("unit_templates.json: the file is missing, and every unit needs its template"),
+              std::string::npos)
+        << r.out;
 }
 
 TEST(ContentCheck, ViolationNamesFileLineAndColumn) {
