@@ -16,12 +16,17 @@
 namespace {
 
 constexpr int kRows = 7;
+// Where an enemy breaks through (the field's left edge).
+constexpr float kLimitXMin = 14.5f;
 constexpr float kCell = 0.5f;
 // Seconds of fighting over which healing, regeneration and life drain add up, for the estimate.
 constexpr double kFightSeconds = 20;
-// Hill-climbing steps at the full budget, and halvings of the budget for the lean army.
+// Hill-climbing steps at the full budget; steps of the budget share walked down for the lean army.
 constexpr int kImproveSteps = 10;
-constexpr int kLeanSteps = 5;
+constexpr double kLeanStep = 0.08;
+// A win keeping this share of the army's hit points ends the search at the full budget.
+constexpr double kGoodMargin = 0.6;
+constexpr int kLeanSteps = 10;
 
 float CellCentre(int cell) { return kCell * static_cast<float>(cell) + kCell * 0.5f; }
 
@@ -126,6 +131,10 @@ int FindCell(const std::vector<Placed>& army, const Kind& k, int row, int column
 
 // What a search step changes: the lanes' shares of the provisions, kinds left out, stat choices.
 struct Plan {
+    // How the greedy fill values a unit: hit points counted tankWeight times, worth divided by
+    // cost to the power costPower (above 1, more and cheaper units).
+    double tankWeight = 1;
+    double costPower = 1;
     std::vector<double> weights = std::vector<double>(kRows, 0.0);
     std::set<int32_t> excluded;
     std::map<int32_t, int32_t> choices;  // row idx -> 1-based option
@@ -165,9 +174,18 @@ public:
         for (int r = 0; r < kRows; ++r) plan.weights[r] = lanes_[r].count ? std::sqrt(lanes_[r].power) + 1e-6 : 0;
         for (const StatTreeData* row : statRows_) plan.choices[row->idx] = PreferredOption(*row);
 
+        // A few doctrines to start from: balanced, tanks, damage, and many cheaper units.
         Trial best = Evaluate(plan, 1.0, Fill::Best);
+        for (auto [tank, price] : {std::pair{2.5, 1.0}, std::pair{0.4, 1.0}, std::pair{1.0, 1.6}}) {
+            if (best.army.result == "win" && best.army.margin >= kGoodMargin) break;
+            Plan p = plan;
+            p.tankWeight = tank;
+            p.costPower = price;
+            Trial t = Evaluate(p, 1.0, Fill::Best);
+            if (Score(t.army) > Score(best.army)) best = std::move(t);
+        }
         for (int step = 0; step < kImproveSteps; ++step) {
-            if (best.army.result == "win" && best.army.margin >= 0.6) break;
+            if (best.army.result == "win" && best.army.margin >= kGoodMargin) break;
             Trial next = Evaluate(Mutate(best), 1.0, Fill::Best);
             if (Score(next.army) > Score(best.army)) best = std::move(next);
         }
@@ -178,17 +196,13 @@ public:
 
         proof_.difficulty = 1;
         if (best.army.result == "win") {
+            // The least provisions from which this plan wins at every larger share tried: walk the
+            // budget down until the first loss.
             proof_.lean = best.army;
-            double lo = 0, hi = 1;
-            for (int step = 0; step < kLeanSteps; ++step) {
-                double mid = (lo + hi) / 2;
-                Trial t = Evaluate(best.plan, mid, Fill::Best);
-                if (t.army.result == "win") {
-                    hi = mid;
-                    if (t.army.cost <= proof_.lean.cost) proof_.lean = t.army;
-                } else {
-                    lo = mid;
-                }
+            for (int step = 1; step <= kLeanSteps; ++step) {
+                Trial t = Evaluate(best.plan, 1.0 - kLeanStep * step, Fill::Best);
+                if (t.army.result != "win") break;
+                if (t.army.cost <= proof_.lean.cost) proof_.lean = t.army;
             }
             proof_.difficulty = limits_.budget > 0 ? static_cast<double>(proof_.lean.cost) / limits_.budget : 1;
         }
@@ -316,10 +330,11 @@ private:
                 gain = -static_cast<double>(k.roster->cost);
             } else {
                 double before = lane.hp * lane.dps;
-                double after = (lane.hp + est.hp) * (lane.dps + est.dps);
-                gain = (after - before) / std::max(1, k.roster->cost);
+                double after = (lane.hp + est.hp * plan.tankWeight) * (lane.dps + est.dps);
+                double price = std::pow(std::max(1, k.roster->cost), plan.costPower);
+                gain = (after - before) / price;
                 // A lane that cannot hurt anything is worth nothing, however many hit points it holds.
-                if (lane.dps + est.dps <= 0) gain = est.hp * 1e-9 / std::max(1, k.roster->cost);
+                if (lane.dps + est.dps <= 0) gain = est.hp * 1e-9 / price;
             }
             if (pick && gain <= pickGain) continue;
             int col = FindCell(army, k, row, limits_.columns);
@@ -333,7 +348,7 @@ private:
         army.push_back({pick, pickCol, row});
         ++counts[pick->roster->idx];
         left -= pick->roster->cost;
-        lane.hp += pickEst.hp;
+        lane.hp += pickEst.hp * plan.tankWeight;
         lane.dps += pickEst.dps;
         return true;
     }
@@ -416,18 +431,31 @@ private:
         t.army.frames = o.frames;
         t.army.margin = BattleOutcome::HpShare(o.allies);
         t.army.enemyShare = BattleOutcome::HpShare(o.enemies);
-        LaneShares(o.allies, allyRows, t.allyLaneShare);
+        LaneShares(o.allies, allyRows, t.allyLaneShare, false);
         std::vector<int> enemyRows;
         for (const Enemy& e : enemies_) enemyRows.push_back(e.lane);
-        LaneShares(o.enemies, enemyRows, t.enemyLaneShare);
+        LaneShares(o.enemies, enemyRows, t.enemyLaneShare, true);
+        if (t.army.result != "win") {
+            // A breakthrough loses with the foes' hit points mostly intact, whatever the edge took.
+            double hp = 0, maxHp = 0;
+            for (const BattleUnitOutcome& e : o.enemies) {
+                hp += BrokeThrough(e) ? e.maxHp : std::max(0, e.hp);
+                maxHp += e.maxHp;
+            }
+            t.army.enemyShare = maxHp > 0 ? hp / maxHp : 0;
+        }
         return t;
     }
 
+    // An enemy that reached the left edge broke through: its row counts as lost in full, though
+    // the edge took its hit points.
+    static bool BrokeThrough(const BattleUnitOutcome& enemy) { return enemy.x <= kLimitXMin; }
+
     static void LaneShares(const std::vector<BattleUnitOutcome>& units, const std::vector<int>& rows,
-                           std::vector<double>& out) {
+                           std::vector<double>& out, bool enemies) {
         std::vector<double> hp(kRows, 0), maxHp(kRows, 0);
         for (size_t i = 0; i < units.size() && i < rows.size(); ++i) {
-            hp[rows[i]] += std::max(0, units[i].hp);
+            hp[rows[i]] += enemies && BrokeThrough(units[i]) ? units[i].maxHp : std::max(0, units[i].hp);
             maxHp[rows[i]] += units[i].maxHp;
         }
         for (int r = 0; r < kRows; ++r)
@@ -476,6 +504,9 @@ private:
                 auto it = p.excluded.begin();
                 std::advance(it, std::uniform_int_distribution<size_t>(0, p.excluded.size() - 1)(rng_));
                 p.excluded.erase(it);
+            } else if (unit(rng_) < 0.5) {
+                p.tankWeight *= std::exp(std::normal_distribution<double>(0.0, 0.5)(rng_));
+                p.costPower = std::clamp(p.costPower + std::normal_distribution<double>(0.0, 0.25)(rng_), 0.6, 2.0);
             } else if (!rows.empty()) {
                 int r = rows[std::uniform_int_distribution<size_t>(0, rows.size() - 1)(rng_)];
                 p.weights[r] *= std::exp(std::normal_distribution<double>(0.0, 0.4)(rng_));
