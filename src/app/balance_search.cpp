@@ -27,6 +27,7 @@ constexpr double kLeanStep = 0.08;
 // A win keeping this share of the army's hit points ends the search at the full budget.
 constexpr double kGoodMargin = 0.6;
 constexpr int kLeanSteps = 10;
+constexpr int kLeanRefineSteps = 2;
 
 float CellCentre(int cell) { return kCell * static_cast<float>(cell) + kCell * 0.5f; }
 
@@ -199,9 +200,26 @@ public:
             // The least provisions from which this plan wins at every larger share tried: walk the
             // budget down until the first loss.
             proof_.lean = best.army;
+            double won = 1, lost = 0;
             for (int step = 1; step <= kLeanSteps; ++step) {
-                Trial t = Evaluate(best.plan, 1.0 - kLeanStep * step, Fill::Best);
-                if (t.army.result != "win") break;
+                double share = 1.0 - kLeanStep * step;
+                Trial t = Evaluate(best.plan, share, Fill::Best);
+                if (t.army.result != "win") {
+                    lost = share;
+                    break;
+                }
+                won = share;
+                if (t.army.cost <= proof_.lean.cost) proof_.lean = t.army;
+            }
+            // Then halve the last step twice between the last win and the first loss.
+            for (int step = 0; step < kLeanRefineSteps && lost > 0; ++step) {
+                double share = (won + lost) / 2;
+                Trial t = Evaluate(best.plan, share, Fill::Best);
+                if (t.army.result != "win") {
+                    lost = share;
+                    continue;
+                }
+                won = share;
                 if (t.army.cost <= proof_.lean.cost) proof_.lean = t.army;
             }
             proof_.difficulty = limits_.budget > 0 ? static_cast<double>(proof_.lean.cost) / limits_.budget : 1;
