@@ -1,5 +1,6 @@
 #include "data/content_check.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fmt/format.h>
 #include <map>
@@ -136,6 +137,48 @@ void CheckTemplateFitsUnit(Checker& c, const Table& t, size_t i, const nlohmann:
                  fmt::format("unit {}: area {} reaches no one without an explosion on its projectile", u.idx, u.area));
 }
 
+// Every grade tab holds units, and a grade asks more provisions and opens later than the one
+// below it: its cheapest unit costs more than theirs, and its first unit unlocks no earlier.
+void CheckGradeLadder(Checker& c, const Table& t, const std::vector<BaseUnitData>& units) {
+    struct Step {
+        size_t cheapest = SIZE_MAX, first = SIZE_MAX;  // rows
+    };
+    constexpr int32_t kGrades = 14;
+    Step steps[kGrades];
+    for (size_t i = 0; i < units.size(); ++i) {
+        const auto g = static_cast<int32_t>(units[i].grade);
+        if (g < 0 || g >= kGrades) continue;  // reported as an undefined member
+        Step& s = steps[g];
+        if (s.cheapest == SIZE_MAX || units[i].cost < units[s.cheapest].cost) s.cheapest = i;
+        if (s.first == SIZE_MAX || units[i].availableHighestStage < units[s.first].availableHighestStage) s.first = i;
+    }
+    const Step* below = nullptr;
+    for (int32_t g = 0; g < kGrades; ++g) {
+        const Step& s = steps[g];
+        const char* grade = ToString(static_cast<UnitGradeType>(g));
+        if (s.cheapest == SIZE_MAX) {
+            c.ReportFile(t.doc->file(), fmt::format("grade {} has no units, so its roster tab is empty", grade));
+            continue;
+        }
+        if (below) {
+            const BaseUnitData& u = units[s.cheapest];
+            const BaseUnitData& v = units[below->cheapest];
+            if (u.cost <= v.cost)
+                c.Report(t, {s.cheapest, std::string("cost")},
+                         fmt::format("unit {}: the cheapest of grade {} costs {}, no more than unit {} of the grade "
+                                     "below ({})",
+                                     u.idx, grade, u.cost, v.idx, v.cost));
+            const BaseUnitData& a = units[s.first];
+            const BaseUnitData& b = units[below->first];
+            if (a.availableHighestStage < b.availableHighestStage)
+                c.Report(t, {s.first, std::string("availableHighestStage")},
+                         fmt::format("unit {}: grade {} opens at stage {}, before the grade below (unit {}, stage {})",
+                                     a.idx, grade, a.availableHighestStage, b.idx, b.availableHighestStage));
+        }
+        below = &s;
+    }
+}
+
 }  // namespace
 
 template <>
@@ -246,6 +289,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         }
         if (!units.empty() && !playableAtStart)
             c.ReportFile(unitsT.doc->file(), "no unit is available at stage 1, so no army can be placed");
+        if (!units.empty()) CheckGradeLadder(c, unitsT, units);
     }
 
     if (textsT.doc) {

@@ -2,7 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -93,6 +95,30 @@ TEST(ContentCheck, ShippedContentLoadsIntoTheTables) {
     engine::Scene::Current().Clear();
 }
 
+// The campaign's roster: five kinds in each of the fourteen grades, every size, role, damage and
+// reach among them, and every special stat carried by some kind.
+TEST(ContentCheck, ShippedRosterFillsEveryGradeWithEveryKindOfSoldier) {
+    json units = ReadJson(fs::path(kShipped) / kUnitsFile);
+    std::map<int, int> perGrade;
+    std::set<std::pair<std::string, int>> kinds;
+    std::set<std::string> specials;
+    const char* const kSpecial[] = {"pushBack", "weight",   "stun",      "endure",     "slow",
+                                    "weaponBreak", "hardness", "magicCoat", "penetrate", "meleeDodge",
+                                    "projectileDodge", "accuracy", "support", "vampire", "hpRegen"};
+    for (const auto& u : units) {
+        ++perGrade[u["grade"].get<int>()];
+        for (const char* k : {"scaleType", "unitType", "damageType", "attackType"}) kinds.emplace(k, u[k].get<int>());
+        for (const char* k : kSpecial)
+            if (u[k].get<int>() > 0) specials.insert(k);
+        if (u["area"].get<int>() >= 2) specials.insert("area");
+        if (u["count"].get<int>() >= 2) specials.insert("count");
+    }
+    EXPECT_EQ(units.size(), 70u);
+    for (int g = 0; g < 14; ++g) EXPECT_EQ(perGrade[g], 5) << "grade " << g + 1;
+    EXPECT_EQ(kinds.size(), 4u + 3u + 2u + 2u);
+    EXPECT_EQ(specials.size(), std::size(kSpecial) + 2);
+}
+
 TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
     struct Case {
         const char* what;
@@ -180,6 +206,26 @@ TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
                  if (u["idx"] == 2) u["area"] = 3;
          },
          "unit 2: area 3 reaches no one without an explosion"},
+        {"an empty grade tab", kUnitsFile,
+         [](json& j) {
+             json kept = json::array();
+             for (auto& u : j)
+                 if (u["grade"] != 13) kept.push_back(u);
+             j = kept;
+         },
+         "grade grade14 has no units, so its roster tab is empty"},
+        {"a grade cheaper than the one below", kUnitsFile,
+         [](json& j) {
+             for (auto& u : j)
+                 if (u["idx"] == 6) u["cost"] = 20;
+         },
+         "unit 6: the cheapest of grade grade2 costs 20, no more than unit 1 of the grade below (20)"},
+        {"a grade that opens before the one below", kUnitsFile,
+         [](json& j) {
+             for (auto& u : j)
+                 if (u["idx"] == 21) u["availableHighestStage"] = 3;
+         },
+         "unit 21: grade grade5 opens at stage 3, before the grade below (unit 17, stage 17)"},
         {"template of an unknown unit", kUnitTemplatesFile,
          [](json& j) { j = json::array({json{{"idx", 1}}, json{{"idx", 999}}}); },
          "template idx 999 has no roster row"},

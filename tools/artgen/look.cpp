@@ -102,14 +102,19 @@ Look MakeLook(const UnitRow& row, const UnitTemplate& tmpl, int ordinal) {
         k.weapon = kMelee[(ordinal + (g >> 16)) % 5];
         if (k.magic) k.weapon = Weapon::Sword;  // a glowing blade reads as magic at a glance
     }
-    // The content may name its missile; a physical thrower then holds the matching weapon.
-    if (k.ranged && !k.magic && k.role != Role::Supporter && k.body == Body::Footman) {
-        const std::string& n = tmpl.projectileSprite;
-        auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+    // The content may name its missile; a physical thrower then holds the matching weapon, on
+    // foot or mounted, and an engine is built to throw it.
+    const std::string& n = tmpl.projectileSprite;
+    auto has = [&](const char* w) { return n.find(w) != std::string::npos; };
+    if (k.ranged && !k.magic && k.role != Role::Supporter && (k.body == Body::Footman || k.body == Body::Rider)) {
         if (has("arrow")) k.weapon = Weapon::Bow;
         else if (has("bolt")) k.weapon = Weapon::Crossbow;
         else if (has("stone") || has("sling")) k.weapon = Weapon::Sling;
         else if (has("javelin") || has("spear")) k.weapon = Weapon::Javelin;
+    }
+    if (k.body == Body::Engine && k.role != Role::Supporter) {
+        if (has("bolt")) k.weapon = Weapon::Ballista;
+        else if (has("boulder") || has("stone")) k.weapon = Weapon::Catapult;
     }
     // Crossbows fire bolts: the template's tighter timing suits them; bows for the rest.
     switch (k.weapon) {
