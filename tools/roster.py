@@ -90,40 +90,40 @@ def unit(idx, kr, en, jp, stage, grade, kind, cost, frames=(8, 12, 6), missile=N
 ROSTER = [
     # grade 4 completes its page with the long bow the grade lacked
     unit(20, "장궁병", "Longbowman", "長弓兵", 22, 4, (S, ATK, PHY, DIS), 70, (10, 15, 6), ARROW,
-         range=11, aspd=3, move=1, pow=8, vit=5, acc=3, pdodge=1),
+         range=11, aspd=2, move=1, pow=6, vit=4, acc=3, pdodge=1),
 
     # grade 5: cavalry, heavy foot, fire, javelins, song
     unit(21, "창기병", "Lancer", "槍騎兵", 23, 5, (M, ATK, PHY, MEL), 85, (7, 12, 8),
-         range=2, area=1, count=2, aspd=2, move=5, pow=8, vit=8, push=2, weight=2),
+         range=2, area=1, count=2, aspd=2, move=5, pow=9, vit=10, push=2, weight=2, hard=1),
     unit(22, "중보병", "Heavy Infantry", "重装歩兵", 24, 5, (S, DEF, PHY, MEL), 80, (9, 14, 8),
          aspd=2, move=1, pow=6, vit=16, hard=3, weight=2, endure=1),
     unit(23, "화염 마법사", "Fire Mage", "炎の魔術師", 26, 5, (S, ATK, MAG, DIS), 90, (9, 14, 6), FIRE, (8, 0.6),
-         range=8, area=2, count=3, aspd=2, move=1, pow=9, vit=5),
+         range=8, area=2, count=3, aspd=2, move=1, pow=10, vit=6),
     unit(24, "투창병", "Javelineer", "投槍兵", 28, 5, (S, ATK, PHY, DIS), 80, (9, 13, 6), JAVELIN,
-         range=7, aspd=3, move=2, pow=10, vit=7, pen=2),
+         range=7, aspd=3, move=2, pow=10, vit=8, pen=2),
     unit(25, "음유시인", "Bard", "吟遊詩人", 30, 5, (S, SUP, MAG, DIS), 85, (9, 15, 6), HEAL,
-         range=7, count=3, aspd=2, move=1, pow=6, vit=6, sup=2, regen=1),
+         range=7, count=3, aspd=2, move=1, pow=6, vit=7, sup=2, regen=1),
 
     # grade 6: the arena, the mace, the hunt, the curse, the engine
     unit(26, "검투사", "Gladiator", "剣闘士", 31, 6, (S, ATK, PHY, MEL), 95, (6, 11, 6),
-         aspd=3, move=3, pow=10, vit=9, mdodge=3, vamp=1),
+         aspd=3, move=3, pow=11, vit=10, mdodge=3, vamp=1),
     unit(27, "철퇴병", "Mace Bearer", "メイス兵", 32, 6, (S, DEF, PHY, MEL), 95, (10, 15, 8),
-         range=1, aspd=2, move=1, pow=8, vit=16, stun=3, endure=2, hard=1),
+         range=1, aspd=2, move=1, pow=8, vit=17, stun=3, endure=2, hard=1),
     unit(28, "사냥꾼", "Hunter", "狩人", 34, 6, (S, ATK, PHY, DIS), 100, (8, 13, 6), ARROW,
-         range=10, aspd=3, move=2, pow=10, vit=7, slow=2, pdodge=3),
+         range=10, aspd=3, move=2, pow=11, vit=8, slow=2, pdodge=3),
     unit(29, "저주술사", "Hexer", "呪術師", 36, 6, (S, ATK, MAG, DIS), 100, (11, 17, 6), DARK,
-         range=8, count=2, aspd=2, move=1, pow=9, vit=7, wb=4),
-    unit(30, "발리스타", "Ballista", "バリスタ", 38, 6, (B, ATK, PHY, DIS), 120, (13, 21, 10), BIGBOLT,
-         range=13, count=4, aspd=0, move=0, pow=12, vit=8, pen=3, weight=3),
+         range=8, count=2, aspd=2, move=1, pow=10, vit=8, wb=4),
+    unit(30, "발리스타", "Ballista", "弩砲", 38, 6, (B, ATK, PHY, DIS), 120, (13, 21, 10), BIGBOLT,
+         range=13, count=4, aspd=0, move=0, pow=13, vit=9, pen=3, weight=3),
 
-    # grade 7: the charge, the wall of spears, frost, skirmishers, the sage
+    # grade 7: the charge, the wall of spears, frost, scouts, the sage
     unit(31, "중기병", "Heavy Cavalry", "重騎兵", 39, 7, (M, ATK, PHY, MEL), 115, (9, 14, 8),
          range=1, area=2, count=2, aspd=1, move=4, pow=10, vit=11, push=3, weight=3, hard=2),
-    unit(32, "방진병", "Phalanx", "ファランクス兵", 40, 7, (S, DEF, PHY, MEL), 105, (7, 12, 8),
+    unit(32, "방진병", "Phalanx", "方陣兵", 40, 7, (S, DEF, PHY, MEL), 105, (7, 12, 8),
          range=2, count=2, aspd=1, move=1, pow=8, vit=18, weight=5, endure=2, hard=2),
     unit(33, "서리 마녀", "Frost Witch", "氷の魔女", 42, 7, (S, ATK, MAG, DIS), 115, (9, 15, 6), FROST, (8, 0.6),
          range=8, area=2, count=3, aspd=2, move=1, pow=10, vit=7, slow=4),
-    unit(34, "척후병", "Skirmisher", "散兵", 44, 7, (S, ATK, PHY, DIS), 105, (6, 10, 6), STONE,
+    unit(34, "척후병", "Scout", "斥候兵", 44, 7, (S, ATK, PHY, DIS), 105, (6, 10, 6), STONE,
          range=7, aspd=3, move=4, pow=10, vit=8, mdodge=2, pdodge=2, acc=1),
     unit(35, "현자", "Sage", "賢者", 46, 7, (S, SUP, MAG, DIS), 110, (9, 15, 6), HEAL,
          range=7, count=3, aspd=1, move=1, pow=9, vit=8, sup=4, coat=1),
@@ -140,22 +140,22 @@ ROSTER = [
     unit(40, "마법 방패병", "Spellshield", "魔法盾兵", 54, 8, (S, DEF, MAG, MEL), 125, (9, 14, 8),
          aspd=1, move=1, pow=9, vit=19, coat=5, hard=1, endure=2),
 
-    # grade 9: the guard, twin blades, the marksman, the storm, the rhino
+    # grade 9: the guard, the axe, the marksman, the storm, the rhino
     unit(41, "근위병", "Royal Guard", "近衛兵", 55, 9, (S, DEF, PHY, MEL), 135, (8, 12, 8),
-         range=1, area=2, count=2, aspd=1, move=1, pow=8, vit=20, hard=3, coat=2, endure=3),
-    unit(42, "쌍검사", "Twin Blade", "双剣士", 56, 9, (S, ATK, PHY, MEL), 140, (5, 9, 6),
-         aspd=5, move=3, pow=12, vit=9, mdodge=2, acc=3),
+         range=1, area=2, count=2, aspd=1, move=1, pow=10, vit=24, hard=3, coat=2, endure=3),
+    unit(42, "도끼 전사", "Axe Warrior", "斧戦士", 56, 9, (S, ATK, PHY, MEL), 140, (5, 9, 6),
+         aspd=5, move=3, pow=14, vit=12, mdodge=2, acc=3),
     unit(43, "명사수", "Marksman", "名射手", 58, 9, (S, ATK, PHY, DIS), 145, (12, 17, 6), BOLT,
-         range=14, aspd=2, move=1, pow=16, vit=9, acc=4, pen=3),
+         range=14, aspd=2, move=1, pow=19, vit=11, acc=4, pen=3),
     unit(44, "폭풍 마법사", "Storm Mage", "嵐の魔術師", 60, 9, (S, ATK, MAG, DIS), 150, (9, 14, 6), SPARK, (8, 0.7),
-         range=9, area=3, count=3, aspd=1, move=1, pow=12, vit=9, stun=3),
+         range=9, area=3, count=3, aspd=1, move=1, pow=14, vit=11, stun=3),
     unit(45, "철갑 코뿔소", "Armored Rhino", "装甲サイ", 60, 9, (B, ATK, PHY, MEL), 160, (13, 19, 10),
-         range=1, area=2, count=2, aspd=0, move=1, pow=12, vit=16, push=5, weight=6, hard=3, endure=3),
+         range=1, area=2, count=2, aspd=0, move=1, pow=14, vit=19, push=5, weight=6, hard=3, endure=3),
 
-    # grade 10: the sky, the templars, repeaters, the archmage, the high priest
-    unit(46, "그리핀 기수", "Griffin Rider", "グリフォンライダー", 62, 10, (M, ATK, PHY, MEL), 155, (7, 12, 8),
+    # grade 10: boar riders, templars, repeaters, the archmage, the high priest
+    unit(46, "멧돼지 기수", "Boar Rider", "猪騎兵", 62, 10, (M, ATK, PHY, MEL), 155, (7, 12, 8),
          area=2, count=2, aspd=2, move=6, pow=11, vit=11, pdodge=4, push=1),
-    unit(47, "성전사", "Templar", "テンプル騎士", 63, 10, (S, DEF, MAG, MEL), 150, (9, 14, 8),
+    unit(47, "성전사", "Templar", "聖堂騎士", 63, 10, (S, DEF, MAG, MEL), 150, (9, 14, 8),
          aspd=1, move=1, pow=9, vit=21, coat=4, hard=3, regen=1, endure=2),
     unit(48, "연노병", "Repeater Crossbowman", "連弩兵", 65, 10, (S, ATK, PHY, DIS), 155, (5, 9, 6), BOLT,
          range=9, count=2, aspd=5, move=1, pow=11, vit=7, acc=2),
@@ -166,39 +166,39 @@ ROSTER = [
 
     # grade 11: captains, cataphracts, fire from the walls, shadows, the surgeon
     unit(51, "용병 대장", "Mercenary Captain", "傭兵隊長", 70, 11, (S, ATK, PHY, MEL), 165, (8, 13, 6),
-         area=2, count=3, aspd=3, move=3, pow=13, vit=13, vamp=2, acc=1),
+         area=2, count=3, aspd=3, move=3, pow=14, vit=14, vamp=2, acc=1),
     unit(52, "철갑 기병", "Cataphract", "鉄甲騎兵", 71, 11, (M, DEF, PHY, MEL), 170, (10, 15, 8),
-         area=2, count=2, aspd=1, move=1, pow=9, vit=20, hard=5, weight=6, endure=4),
+         area=2, count=2, aspd=1, move=1, pow=10, vit=20, hard=5, weight=6, endure=4),
     unit(53, "화염 투석기", "Fire Catapult", "火炎投石機", 73, 11, (B, ATK, MAG, DIS), 190, (15, 25, 10), BOULDER, (12, 1.0),
-         range=15, area=4, count=5, aspd=0, move=0, pow=13, vit=9, slow=2, push=2),
+         range=15, area=4, count=5, aspd=0, move=0, pow=14, vit=10, slow=2, push=2),
     unit(54, "그림자 추적자", "Shadow Stalker", "影の追跡者", 75, 11, (S, ATK, PHY, MEL), 165, (5, 9, 6),
-         aspd=5, move=5, pow=13, vit=10, mdodge=3, pdodge=2, acc=2, pen=2),
+         aspd=5, move=5, pow=14, vit=11, mdodge=3, pdodge=2, acc=2, pen=2),
     unit(55, "군의관", "Field Surgeon", "軍医", 77, 11, (S, SUP, PHY, DIS), 170, (9, 15, 6), HEAL,
-         range=7, count=4, aspd=2, move=1, pow=10, vit=10, sup=7, regen=1),
+         range=7, count=4, aspd=2, move=1, pow=11, vit=11, sup=7, regen=1),
 
-    # grade 12: dragon knights, iron giants, runes, the dead, the grove
+    # grade 12: dragon knights, steel giants, runes, the dead, the grove
     unit(56, "용기사", "Dragon Knight", "竜騎士", 78, 12, (M, ATK, PHY, MEL), 190, (9, 14, 8),
          range=2, area=2, count=2, aspd=2, move=5, pow=14, vit=14, push=3, stun=2, vamp=1),
-    unit(57, "강철 거인", "Iron Giant", "鋼鉄の巨人", 80, 12, (G, DEF, PHY, MEL), 210, (12, 19, 12),
+    unit(57, "강철 거인", "Steel Giant", "鋼鉄の巨人", 80, 12, (G, DEF, PHY, MEL), 210, (12, 19, 12),
          area=3, count=3, aspd=0, move=0, pow=12, vit=26, hard=5, coat=2, weight=8, endure=5),
     unit(58, "룬 술사", "Runecaster", "ルーン術師", 82, 12, (S, ATK, MAG, DIS), 185, (8, 13, 6), ARROW,
-         range=12, count=3, aspd=2, move=1, pow=18, vit=13, pen=3, acc=2),
+         range=12, count=3, aspd=2, move=1, pow=17, vit=13, pen=3, acc=2),
     unit(59, "강령술사", "Necromancer", "死霊術師", 84, 12, (S, ATK, MAG, DIS), 190, (11, 17, 6), DARK,
-         range=9, count=2, aspd=1, move=1, pow=18, vit=14, vamp=3, wb=4, slow=2),
+         range=9, count=2, aspd=1, move=1, pow=17, vit=14, vamp=3, wb=4, slow=2),
     unit(60, "대드루이드", "Archdruid", "大ドルイド", 85, 12, (S, SUP, MAG, DIS), 185, (9, 15, 6), HEAL,
          range=8, count=5, aspd=1, move=1, pow=11, vit=11, sup=7, regen=3),
 
     # grade 13: holy blades, titans, the trebuchet, blizzard, death knights
     unit(61, "성검사", "Holy Blade", "聖剣士", 86, 13, (S, ATK, MAG, MEL), 205, (7, 11, 6),
-         area=2, count=2, aspd=3, move=3, pow=16, vit=15, pen=4, acc=3, regen=1),
-    unit(62, "타이탄", "Titan", "タイタン", 87, 13, (G, ATK, PHY, MEL), 240, (13, 21, 12),
-         area=4, count=4, aspd=0, move=1, pow=16, vit=30, push=4, stun=2, weight=8, endure=4),
+         area=2, count=2, aspd=3, move=3, pow=19, vit=20, pen=4, acc=3, regen=1),
+    unit(62, "타이탄", "Titan", "巨神兵", 87, 13, (G, ATK, PHY, MEL), 240, (13, 21, 12),
+         area=4, count=4, aspd=0, move=1, pow=19, vit=35, push=4, stun=2, weight=8, endure=4),
     unit(63, "대투석기", "Trebuchet", "大投石機", 89, 13, (B, ATK, PHY, DIS), 230, (15, 23, 10), BOULDER, (10, 1.0),
-         range=15, area=4, count=5, aspd=0, move=0, pow=15, vit=12, push=3, stun=2, weight=5),
+         range=15, area=4, count=5, aspd=0, move=0, pow=18, vit=15, push=3, stun=2, weight=5),
     unit(64, "눈보라 술사", "Blizzard Caller", "吹雪の術師", 91, 13, (S, ATK, MAG, DIS), 215, (9, 15, 6), FROST, (10, 1.0),
-         range=9, area=4, count=5, aspd=1, move=1, pow=15, vit=13, slow=5),
+         range=9, area=4, count=5, aspd=1, move=1, pow=18, vit=17, slow=5),
     unit(65, "죽음의 기사", "Death Knight", "死霊騎士", 92, 13, (M, DEF, MAG, MEL), 220, (9, 14, 8),
-         area=2, count=2, aspd=1, move=1, pow=12, vit=26, hard=3, coat=3, endure=5, regen=2),
+         area=2, count=2, aspd=1, move=1, pow=15, vit=30, hard=3, coat=3, endure=5, regen=2),
 
     # grade 14: the hero, thunder riders, the colossus, the saint, the fire giant
     unit(66, "영웅", "Hero", "英雄", 93, 14, (S, ATK, PHY, MEL), 230, (7, 11, 6),
@@ -235,19 +235,23 @@ def strength(u):
 
 
 def rewrite_list(path, rows, keep, dump):
-    """Keeps the entries of `path` for which keep(entry) holds, text and all, and appends rows."""
+    """Keeps the entries of `path` for which keep(entry) holds, text and all, and puts rows where
+    the first dropped entry stood (at the end when none was dropped)."""
     text = path.read_text(encoding="utf-8")
     entries = json.loads(text)
     # Each kept entry is cut from the original text, so its bytes stay as they were.
     decoder = json.JSONDecoder()
-    pieces, pos = [], text.index("[") + 1
+    pieces, pos, at = [], text.index("[") + 1, None
     for entry in entries:
         start = text.index("{", pos)
         _, end = decoder.raw_decode(text, start)
         if keep(entry):
             pieces.append(text[start:end])
+        elif at is None:
+            at = len(pieces)
         pos = end
-    pieces += [dump(r) for r in rows]
+    at = len(pieces) if at is None else at
+    pieces[at:at] = [dump(r) for r in rows]
     path.write_text("[\n  " + ",\n  ".join(pieces) + "\n]\n", encoding="utf-8")
 
 
@@ -303,14 +307,14 @@ def main():
     ours = {n["uid"] for n in names}
     if len(ours) != len(names):
         raise SystemExit("roster.py: two units share a name")
-    # The names this table wrote before are replaced; a name that is already another text is refused.
-    mine = lambda e: e["uid"] in ours and e["idx"] >= FIRST_NAME_ROW
+    # The names occupy the text rows from FIRST_NAME_ROW on, one per unit; they are rewritten in
+    # place, and a name that is already another text is refused.
+    mine = lambda e: FIRST_NAME_ROW <= e["idx"] < FIRST_NAME_ROW + len(names)
     texts = json.loads(loc_path.read_text(encoding="utf-8"))
     taken = {t["uid"] for t in texts if not mine(t)} & ours
     if taken:
         raise SystemExit("roster.py: these names are texts already: " + ", ".join(sorted(taken)))
-    first = max([FIRST_NAME_ROW - 1] + [t["idx"] for t in texts if not mine(t)]) + 1
-    new = [{"idx": first + i, **n} for i, n in enumerate(names)]
+    new = [{"idx": FIRST_NAME_ROW + i, **n} for i, n in enumerate(names)]
     rewrite_list(loc_path, new, lambda e: not mine(e), text_row)
 
     if "--report" in sys.argv:
