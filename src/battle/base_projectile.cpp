@@ -78,7 +78,10 @@ bool BaseProjectile::CollectTargets(float halfHeight, float depth) {
     const float x0 = curPosition.x;
     const float y0 = ownerPos.y;  // the thrower's height at the throw
     curTargetList.clear();
-    if (targetAllList && targetAllListTrans)
+    // No unit moves during the projectiles' pass: the controller may answer from its index.
+    bool answered = battleView && targetAllList &&
+                    battleView->FindInBox(targetAllList, x0, y0, halfHeight, depth, isAlly, curTargetList);
+    if (!answered && targetAllList && targetAllListTrans)
         TargetSearchIndex::Scan(*targetAllList, *targetAllListTrans, x0, y0, halfHeight, depth, isAlly, curTargetList);
     if (owner && owner->unitData.unitType == UnitType::Supporter) {
         auto it = std::find(curTargetList.begin(), curTargetList.end(), owner);

@@ -180,7 +180,7 @@ void BaseUnit::StateCheck() {
         curUnitState = UnitStateType::Idle;
     } else if (curUnitState == UnitStateType::Attack && IsAttacking()) {
         curUnitState = UnitStateType::Attack;
-    } else if (FindTargets()) {
+    } else if (HasTargets()) {
         curUnitState = AllowAttack() ? UnitStateType::Attack : UnitStateType::Idle;
     } else {
         curUnitState = UnitStateType::Move;
@@ -331,6 +331,21 @@ bool BaseUnit::FindTargets() {
         TargetSearchIndex::Scan(*targetAllList, *targetAllListTrans, x0, y0, halfHeight, reach, isAlly, curTargetList);
     if (unitData.unitType == UnitType::Supporter) RemoveFirst(curTargetList, this);
     return !curTargetList.empty();
+}
+
+bool BaseUnit::HasTargets() const {
+    if (!targetAllList) return false;
+    const float x0 = curPosition.x;
+    const float y0 = curPosition.y;
+    const float reach = TargetReach();
+    const float halfHeight = TargetHalfHeight();
+    // A supporter searches its own side and leaves itself out.
+    const BaseUnit* except = unitData.unitType == UnitType::Supporter ? this : nullptr;
+    bool found = false;
+    BattleView* battleView = BattleView::Inst();
+    if (battleView && battleView->AnyInBox(targetAllList, x0, y0, halfHeight, reach, isAlly, except, found)) return found;
+    return targetAllListTrans &&
+           TargetSearchIndex::ScanAny(*targetAllList, *targetAllListTrans, x0, y0, halfHeight, reach, isAlly, except);
 }
 
 int BaseUnit::SortNearestTarget(const BaseUnit* a, const BaseUnit* b) const {

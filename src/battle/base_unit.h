@@ -117,6 +117,9 @@ public:
     void StunState();
     void DieState();
     bool FindTargets();
+    // Whether FindTargets would return true, without building the list: the state decision only
+    // needs to know (the blow searches again for itself).
+    bool HasTargets() const;
     // The target box of FindTargets: how far ahead it reaches and its half height.
     float TargetReach() const;
     float TargetHalfHeight() const;

@@ -194,6 +194,9 @@ void BattleView::FixedUpdate() {
     if (curBattleStateType != BattleStateType::Play) return;
     WalkSide(Walking::Allies, [](BaseUnit* u) { u->StateCheck(); });
     WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateCheck(); });
+    // The projectiles run next, then the explosions: neither moves a unit or takes one out.
+    ++passSerial_;
+    projectileStep_ = engine::Time::fixedStepCount();
 }
 
 void BattleView::Update() {
@@ -205,21 +208,38 @@ void BattleView::Update() {
     WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateUpdate(); });
 }
 
-bool BattleView::FindInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
-                           bool allySearcher, std::vector<BaseUnit*>& out) {
-    if (!useTargetSearchIndex || walking_ == Walking::None) return false;
-    // Units move and leave their list only in their own side's pass, so the other side stands
-    // still for the whole of this one.
+const TargetSearchIndex* BattleView::FrozenIndexOf(const std::vector<BaseUnit*>* list) {
+    if (!useTargetSearchIndex) return nullptr;
     bool allies = list == &allyList;
-    if (!allies && list != &enemyList) return false;
-    if ((allies && walking_ == Walking::Allies) || (!allies && walking_ == Walking::Enemies)) return false;
+    if (!allies && list != &enemyList) return nullptr;
+    bool frozen;
+    if (walking_ != Walking::None) {
+        // Units move and leave their list only in their own side's pass, so the other side
+        // stands still for the whole of this one.
+        frozen = walking_ == (allies ? Walking::Enemies : Walking::Allies);
+    } else {
+        frozen = engine::Time::inFixedStep() && projectileStep_ == engine::Time::fixedStepCount();
+    }
+    if (!frozen) return nullptr;
     TargetSearchIndex& index = allies ? allyIndex_ : enemyIndex_;
     uint64_t& builtIn = allies ? allyIndexSerial_ : enemyIndexSerial_;
     if (builtIn != passSerial_) {
         index.Build(*list, allies ? allyListTrans : enemyListTrans);
         builtIn = passSerial_;
     }
-    return index.Query(x0, y0, halfHeight, reach, allySearcher, out);
+    return &index;
+}
+
+bool BattleView::FindInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
+                           bool allySearcher, std::vector<BaseUnit*>& out) {
+    const TargetSearchIndex* index = FrozenIndexOf(list);
+    return index && index->Query(x0, y0, halfHeight, reach, allySearcher, out);
+}
+
+bool BattleView::AnyInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
+                          bool allySearcher, const BaseUnit* except, bool& found) {
+    const TargetSearchIndex* index = FrozenIndexOf(list);
+    return index && index->QueryAny(x0, y0, halfHeight, reach, allySearcher, except, found);
 }
 
 void BattleView::OnGameEnd(bool win) {

@@ -56,11 +56,17 @@ public:
     // cell (0.5) right with it.
     static void ShiftAllDecks();
 
-    // The units' target search over `list` (allyList or enemyList), answered from an index while
-    // that side cannot change: during this controller's pass over the other side. The result is
-    // the linear scan's, in list order. False when the caller must scan the list itself.
+    // The units' and the projectiles' box searches over `list` (allyList or enemyList), answered
+    // from an index while that side cannot change: during this controller's pass over the other
+    // side, and during the projectiles' pass that follows the fixed step's passes (no unit moves
+    // or leaves its list until the frame's pass). The result is the linear scan's, in list order.
+    // False when the caller must scan the list itself.
     bool FindInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
                    bool allySearcher, std::vector<BaseUnit*>& out);
+    // Whether that search would find any unit other than `except`, stopping at the first; false
+    // (and `found` untouched) when the caller must scan.
+    bool AnyInBox(const std::vector<BaseUnit*>* list, float x0, float y0, float halfHeight, float reach,
+                  bool allySearcher, const BaseUnit* except, bool& found);
     // Off: every search scans (the index's answers are checked against this).
     bool useTargetSearchIndex = true;
 
@@ -96,9 +102,14 @@ private:
     void PrepareBattleStart();
     // Battle frames (re)start with the next frame.
     void StartBattleFrames();
+    // The index of `list` when that side cannot change now (built on its first use in a pass),
+    // or null.
+    const TargetSearchIndex* FrozenIndexOf(const std::vector<BaseUnit*>* list);
 
     Walking walking_ = Walking::None;
     uint64_t passSerial_ = 0;
+    // The fixed step whose projectiles' pass follows this controller's passes (0: none yet).
+    int64_t projectileStep_ = 0;
     TargetSearchIndex allyIndex_, enemyIndex_;
     uint64_t allyIndexSerial_ = 0, enemyIndexSerial_ = 0;
     int64_t battleFrames_ = 0;

@@ -21,6 +21,18 @@ void TargetSearchIndex::Scan(const std::vector<BaseUnit*>& units, const std::vec
     }
 }
 
+bool TargetSearchIndex::ScanAny(const std::vector<BaseUnit*>& units, const std::vector<engine::GameObject*>& nodes,
+                                float x0, float y0, float halfHeight, float reach, bool allySearcher,
+                                const BaseUnit* except) {
+    const size_t n = std::min(nodes.size(), units.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (units[i] == except) continue;
+        engine::Vector3 p = nodes[i]->position();
+        if (InBox(p.x, p.y, x0, y0, halfHeight, reach, allySearcher)) return true;
+    }
+    return false;
+}
+
 void TargetSearchIndex::Clear() {
     units_ = nullptr;
     rows_.clear();
@@ -56,10 +68,21 @@ void TargetSearchIndex::Build(const std::vector<BaseUnit*>& units, const std::ve
     }
 }
 
-bool TargetSearchIndex::Query(float x0, float y0, float halfHeight, float reach, bool allySearcher,
-                              std::vector<BaseUnit*>& out) const {
+bool TargetSearchIndex::RowSpan(float x0, float y0, float halfHeight, float reach, int64_t& first,
+                                int64_t& last) const {
     if (!units_ || !OnRows(y0, kLimit) || !OnRows(halfHeight, kLimit) || !std::isfinite(x0) || std::isnan(reach))
         return false;
+    double low = (static_cast<double>(y0) - static_cast<double>(halfHeight) - kMargin) * kRowsPerUnit;
+    double high = (static_cast<double>(y0) + static_cast<double>(halfHeight) + kMargin) * kRowsPerUnit;
+    first = std::max<int64_t>(static_cast<int64_t>(std::floor(low)) - firstRow_, 0);
+    last = std::min<int64_t>(static_cast<int64_t>(std::floor(high)) - firstRow_, static_cast<int64_t>(rows_.size()) - 1);
+    return true;
+}
+
+bool TargetSearchIndex::Query(float x0, float y0, float halfHeight, float reach, bool allySearcher,
+                              std::vector<BaseUnit*>& out) const {
+    int64_t first = 0, last = -1;
+    if (!RowSpan(x0, y0, halfHeight, reach, first, last)) return false;
     hits_.clear();
     runs_.clear();
     auto scan = [&](const std::vector<Entry>& entries) {
@@ -68,12 +91,6 @@ bool TargetSearchIndex::Query(float x0, float y0, float halfHeight, float reach,
             if (InBox(e.x, e.y, x0, y0, halfHeight, reach, allySearcher)) hits_.push_back(e.index);
         if (hits_.size() > before) runs_.push_back(before);
     };
-    double low = (static_cast<double>(y0) - static_cast<double>(halfHeight) - kMargin) * kRowsPerUnit;
-    double high = (static_cast<double>(y0) + static_cast<double>(halfHeight) + kMargin) * kRowsPerUnit;
-    auto first = static_cast<int64_t>(std::floor(low)) - firstRow_;
-    auto last = static_cast<int64_t>(std::floor(high)) - firstRow_;
-    first = std::max<int64_t>(first, 0);
-    last = std::min<int64_t>(last, static_cast<int64_t>(rows_.size()) - 1);
     for (int64_t r = first; r <= last; ++r) scan(rows_[static_cast<size_t>(r)]);
     scan(others_);
     // Each row's hits are in index order; merging the rows restores the list's order.
@@ -83,5 +100,20 @@ bool TargetSearchIndex::Query(float x0, float y0, float halfHeight, float reach,
         std::inplace_merge(hits_.begin(), mid, end);
     }
     for (uint32_t i : hits_) out.push_back((*units_)[i]);
+    return true;
+}
+
+bool TargetSearchIndex::QueryAny(float x0, float y0, float halfHeight, float reach, bool allySearcher,
+                                 const BaseUnit* except, bool& found) const {
+    int64_t first = 0, last = -1;
+    if (!RowSpan(x0, y0, halfHeight, reach, first, last)) return false;
+    auto any = [&](const std::vector<Entry>& entries) {
+        for (const Entry& e : entries)
+            if (InBox(e.x, e.y, x0, y0, halfHeight, reach, allySearcher) && (*units_)[e.index] != except) return true;
+        return false;
+    };
+    found = false;
+    for (int64_t r = first; r <= last && !found; ++r) found = any(rows_[static_cast<size_t>(r)]);
+    if (!found) found = any(others_);
     return true;
 }

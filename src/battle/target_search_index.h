@@ -27,11 +27,19 @@ public:
     // Appends the matches to `out`; false (and `out` untouched) when the query is outside what
     // the index handles (coordinates far off the field), so the caller scans instead.
     bool Query(float x0, float y0, float halfHeight, float reach, bool allySearcher, std::vector<BaseUnit*>& out) const;
+    // Whether the box holds any unit other than `except`, stopping at the first; false (and
+    // `found` untouched) where Query would be false.
+    bool QueryAny(float x0, float y0, float halfHeight, float reach, bool allySearcher, const BaseUnit* except,
+                  bool& found) const;
 
     // The linear scan the index stands in for: unit i of `units` for every node i whose position
     // passes InBox, in index order, appended to `out`.
     static void Scan(const std::vector<BaseUnit*>& units, const std::vector<engine::GameObject*>& nodes, float x0,
                      float y0, float halfHeight, float reach, bool allySearcher, std::vector<BaseUnit*>& out);
+
+    // Whether the scan would find any unit other than `except`, stopping at the first.
+    static bool ScanAny(const std::vector<BaseUnit*>& units, const std::vector<engine::GameObject*>& nodes, float x0,
+                        float y0, float halfHeight, float reach, bool allySearcher, const BaseUnit* except);
 
     // The same test as the linear scan, on one position.
     static bool InBox(float px, float py, float x0, float y0, float halfHeight, float reach, bool allySearcher) {
@@ -50,6 +58,10 @@ private:
     // Beyond this the rows are not trusted: a difference there may round by more than the margin.
     static constexpr float kLimit = 4096;
     static constexpr double kMargin = 1.0e-3;
+
+    // The rows a box of this height around y0 can touch, clamped to the built ones; false when
+    // the query is outside what the index handles.
+    bool RowSpan(float x0, float y0, float halfHeight, float reach, int64_t& first, int64_t& last) const;
 
     const std::vector<BaseUnit*>* units_ = nullptr;
     int32_t firstRow_ = 0;

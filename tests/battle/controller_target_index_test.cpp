@@ -1,5 +1,5 @@
-// The target search index gives the units' own search result, list order included, on many
-// random battles.
+// The target search index gives the units' and the projectiles' own search results, list order
+// included, and the existence query the units' state decision uses, on many random battles.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/simulate_cli.h"
+#include "battle/base_projectile.h"
 #include "battle/battle_trace.h"
 #include "battle/target_search_index.h"
 #include "engine/random.h"
@@ -66,6 +67,47 @@ float HalfHeight(const BaseUnit& u) {
     return h * 0.5f;
 }
 
+const BaseUnit* Except(const BaseUnit& u) { return u.unitData.unitType == UnitType::Supporter ? &u : nullptr; }
+
+// The projectiles in flight, with the two boxes each searches: its contact box and, for an
+// exploding one, its burst area.
+struct ProjectileBox {
+    BaseProjectile* projectile;
+    float halfHeight, depth;
+};
+
+std::vector<ProjectileBox> ProjectileBoxes(const BattleView& view) {
+    std::vector<ProjectileBox> boxes;
+    for (auto* list : {&view.allyList, &view.enemyList})
+        for (BaseUnit* u : *list) {
+            BaseProjectile* p = u->projectileObj;
+            if (!p || !p->gameObject()->activeSelf() || !p->owner || !p->targetAllList) continue;
+            boxes.push_back({p, 0.2f, 0.2f});
+            if (p->explosionObj) {
+                float r = static_cast<float>(p->owner->unitData.area) * 0.5f;
+                r = r * 0.5f;
+                boxes.push_back({p, r, r});
+            }
+        }
+    return boxes;
+}
+
+// What a projectile's box search keeps of a box's units: not the thrower, not units already hit.
+void DropOwnerAndHit(const BaseProjectile& p, std::vector<BaseUnit*>& units) {
+    if (p.owner->unitData.unitType == UnitType::Supporter) std::erase(units, p.owner);
+    for (BaseUnit* hit : p.damagedTargets) std::erase(units, hit);
+}
+
+std::vector<BaseUnit*> ScanOf(const std::vector<BaseUnit*>& list, const std::vector<engine::GameObject*>& nodes,
+                              float x0, float y0, float halfHeight, float reach, bool ally) {
+    std::vector<BaseUnit*> scanned;
+    for (size_t i = 0; i < std::min(nodes.size(), list.size()); ++i) {
+        engine::Vector3 p = nodes[i]->position();
+        if (TargetSearchIndex::InBox(p.x, p.y, x0, y0, halfHeight, reach, ally)) scanned.push_back(list[i]);
+    }
+    return scanned;
+}
+
 using Deck = std::vector<UserBattleDataBase::UnitPlaceData>;
 
 Deck RandomDeck(std::mt19937& rng) {
@@ -82,7 +124,7 @@ class TargetIndexTest : public MainSceneTest {};
 
 TEST_F(TargetIndexTest, AnswersExactlyAsTheUnitsOwnSearchThroughRandomBattles) {
     std::mt19937 rng(20241);
-    int compared = 0, found = 0;
+    int compared = 0, found = 0, projectileCompared = 0, projectileFound = 0;
     for (int battle = 0; battle < 12; ++battle) {
         SCOPED_TRACE("battle " + std::to_string(battle));
         if (battle > 0) {
@@ -105,26 +147,48 @@ TEST_F(TargetIndexTest, AnswersExactlyAsTheUnitsOwnSearchThroughRandomBattles) {
                     const TargetSearchIndex& index = u->targetAllList == &Battle().allyList ? allyIndex : enemyIndex;
                     std::vector<BaseUnit*> got;
                     ASSERT_TRUE(index.Query(u->curPosition.x, u->curPosition.y, HalfHeight(*u), Reach(*u), u->isAlly, got));
+                    bool any = false;
+                    ASSERT_TRUE(index.QueryAny(u->curPosition.x, u->curPosition.y, HalfHeight(*u), Reach(*u), u->isAlly,
+                                               Except(*u), any));
                     u->FindTargets();  // the rules' search; it only rebuilds the unit's own list
                     if (u->unitData.unitType == UnitType::Supporter) std::erase(got, u);
                     ASSERT_EQ(got, u->curTargetList) << "frame " << frame << ", unit " << u->traceId;
+                    ASSERT_EQ(any, !got.empty()) << "frame " << frame << ", unit " << u->traceId;
+                    ASSERT_EQ(u->HasTargets(), !got.empty()) << "frame " << frame << ", unit " << u->traceId;
                     ++compared;
                     found += got.empty() ? 0 : 1;
                 }
+            }
+            for (const ProjectileBox& box : ProjectileBoxes(Battle())) {
+                BaseProjectile* p = box.projectile;
+                const TargetSearchIndex& index = p->targetAllList == &Battle().allyList ? allyIndex : enemyIndex;
+                std::vector<BaseUnit*> got;
+                ASSERT_TRUE(index.Query(p->curPosition.x, p->ownerPos.y, box.halfHeight, box.depth, p->isAlly, got));
+                DropOwnerAndHit(*p, got);
+                // The projectile's own searches, by the rules' scan outside the passes.
+                bool nonEmpty = box.halfHeight == 0.2f && box.depth == 0.2f ? p->FindTargets() : p->FindExplosionTargets();
+                ASSERT_EQ(got, p->curTargetList) << "frame " << frame << ", thrower " << p->owner->traceId;
+                ASSERT_EQ(nonEmpty, !got.empty());
+                ++projectileCompared;
+                projectileFound += got.empty() ? 0 : 1;
             }
         }
     }
     EXPECT_GT(compared, 10000);
     EXPECT_GT(found, compared / 10);  // the boxes were not all empty
+    EXPECT_GT(projectileCompared, 1000);
+    EXPECT_GT(projectileFound, 20);
 }
 
-// The index is built once per pass, when a unit first searches the side that is not walked; that
-// side must not change for the rest of the pass. Checked in the middle of the passes: at every
-// event a unit reports (state entries, blows, effects, deaths), the controller's answer for every
-// unit is compared with a scan of the lists as they are at that moment.
+// The index is built once per pass, when a unit first searches the side that is not walked (or,
+// in the projectiles' pass, when a projectile first searches a side); that side must not change
+// for the rest of the pass. Checked in the middle of the passes: at every event a unit or a
+// projectile reports (state entries, blows, effects, deaths, throws and hits), the controller's
+// answers for every unit's box and every projectile's boxes are compared with a scan of the lists
+// as they are at that moment.
 TEST_F(TargetIndexTest, DuringThePassesTheIndexAgreesWithAScanAtEveryEvent) {
     std::mt19937 rng(777);
-    int answered = 0;
+    int answered = 0, projectileAnswered = 0;
     for (int battle = 0; battle < 8; ++battle) {
         SCOPED_TRACE("battle " + std::to_string(battle));
         if (battle > 0) {
@@ -145,16 +209,27 @@ TEST_F(TargetIndexTest, DuringThePassesTheIndexAgreesWithAScanAtEveryEvent) {
                                         u->isAlly, got))
                         continue;
                     ++answered;
-                    std::vector<BaseUnit*> scanned;
-                    const auto& nodes = *u->targetAllListTrans;
-                    for (size_t i = 0; i < std::min(nodes.size(), u->targetAllList->size()); ++i) {
-                        engine::Vector3 p = nodes[i]->position();
-                        if (TargetSearchIndex::InBox(p.x, p.y, u->curPosition.x, u->curPosition.y, HalfHeight(*u),
-                                                     Reach(*u), u->isAlly))
-                            scanned.push_back((*u->targetAllList)[i]);
-                    }
+                    std::vector<BaseUnit*> scanned = ScanOf(*u->targetAllList, *u->targetAllListTrans, u->curPosition.x,
+                                                            u->curPosition.y, HalfHeight(*u), Reach(*u), u->isAlly);
                     if (got != scanned) ++mismatches;
+                    bool any = false;
+                    if (!view.AnyInBox(u->targetAllList, u->curPosition.x, u->curPosition.y, HalfHeight(*u), Reach(*u),
+                                       u->isAlly, Except(*u), any))
+                        ++mismatches;  // answered by FindInBox, so the existence query must answer too
+                    std::erase(scanned, Except(*u));
+                    if (any != !scanned.empty()) ++mismatches;
                 }
+            for (const ProjectileBox& box : ProjectileBoxes(view)) {
+                BaseProjectile* p = box.projectile;
+                std::vector<BaseUnit*> got;
+                if (!view.FindInBox(p->targetAllList, p->curPosition.x, p->ownerPos.y, box.halfHeight, box.depth,
+                                    p->isAlly, got))
+                    continue;
+                ++projectileAnswered;
+                std::vector<BaseUnit*> scanned = ScanOf(*p->targetAllList, *p->targetAllListTrans, p->curPosition.x,
+                                                        p->ownerPos.y, box.halfHeight, box.depth, p->isAlly);
+                if (got != scanned) ++mismatches;
+            }
         });
         view.ButtonPlayBattle();
         for (int f = 0; f < 1500 && view.curBattleStateType == BattleStateType::Play; ++f) Frames(1);
@@ -162,6 +237,7 @@ TEST_F(TargetIndexTest, DuringThePassesTheIndexAgreesWithAScanAtEveryEvent) {
         EXPECT_EQ(mismatches, 0);
     }
     EXPECT_GT(answered, 1000);
+    EXPECT_GT(projectileAnswered, 100);  // the projectiles' pass answered from the index too
 }
 
 TEST(TargetSearchIndexEdges, StrictAndNonStrictEdgesAndFarPositions) {
