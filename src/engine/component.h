@@ -45,9 +45,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // The defaults do nothing and note so: the scene's passes then pass over the component (a
+    // class's overrides never change).
+    virtual void FixedUpdate() { idle_ |= kIdleFixedUpdate; }
+    virtual void Update() { idle_ |= kIdleUpdate; }
+    virtual void LateUpdate() { idle_ |= kIdleLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -77,6 +79,8 @@ private:
     bool started_ = false;
     bool notifiedEnabled_ = false;  // OnEnable delivered and not yet matched by OnDisable
     bool destroyed_ = false;
+    static constexpr uint8_t kIdleFixedUpdate = 1, kIdleUpdate = 2, kIdleLateUpdate = 4;
+    uint8_t idle_ = 0;  // callbacks found to be the do-nothing defaults
     uint64_t seq_ = 0;
     uint64_t enabledInPass_ = 0;  // the pass during which OnEnable last ran, if any
 };

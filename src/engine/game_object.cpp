@@ -41,6 +41,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     } else {
         scene.roots_.push_back(std::move(obj));
     }
+    raw->Touch();
     return raw;
 }
 
@@ -101,6 +102,7 @@ void GameObject::SetAsLastSibling() {
     auto owned = std::move(*it);
     list.erase(it);
     list.push_back(std::move(owned));
+    Touch();
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -136,10 +138,16 @@ std::unique_ptr<GameObject> GameObject::DetachFromParent() {
     auto& list = parent_ ? parent_->children_ : (isTemplate_ ? scene.templates_ : scene.roots_);
     auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
     if (it == list.end()) throw std::logic_error("GameObject is not in its parent's children: " + name);
+    Touch();
     auto owned = std::move(*it);
     list.erase(it);
     parent_ = nullptr;
     return owned;
+}
+
+void GameObject::Touch() {
+    ++hierarchyVersion_;
+    for (GameObject* o = this; o; o = o->parent_) ++o->subtreeVersion_;
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -156,6 +164,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     } else {
         Scene::Current().roots_.push_back(std::move(owned));
     }
+    Touch();
     if (worldPositionStays) {
         SetPosition(worldPos);
         if (parent_) {
@@ -174,6 +183,7 @@ void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     bool was = activeInHierarchy();
     activeSelf_ = on;
+    Touch();
     bool now = activeInHierarchy();
     if (was != now) NotifyActivation(now);
 }
@@ -182,6 +192,7 @@ void GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    Touch();
     if (isTemplate_) return;
     Scene& scene = Scene::Current();
     scene.Register(raw);
@@ -241,6 +252,7 @@ bool Component::isActiveAndEnabled() const {
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (gameObject_) gameObject_->Touch();
     if (!gameObject_ || gameObject_->isTemplate_ || Scene::Current().building()) return;
     if (on && awoken_ && !notifiedEnabled_ && gameObject_->activeInHierarchy()) {
         gameObject_->Wake(this);

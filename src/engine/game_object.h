@@ -106,6 +106,13 @@ public:
 
     uint64_t id() const { return id_; }
 
+    // Raised by every change of what lies under this object: a child added, removed or moved, an
+    // object switched on or off, a component added, enabled or disabled. Caches of a subtree
+    // (the user interface's draw lists) compare it instead of walking the subtree.
+    uint64_t subtreeVersion() const { return subtreeVersion_; }
+    // The same for the whole scene.
+    static uint64_t hierarchyVersion() { return hierarchyVersion_; }
+
 private:
     friend class Scene;
     friend class Component;
@@ -125,6 +132,8 @@ private:
     // Delivers Awake/OnEnable or OnDisable to the subtree after its effective state changed.
     void NotifyActivation(bool nowActive);
     std::unique_ptr<GameObject> DetachFromParent();
+    // Records a change of the hierarchy at this object, for it and every ancestor.
+    void Touch();
 
     Vector3 localPosition_{};
     Vector3 localScale_{1, 1, 1};
@@ -135,6 +144,8 @@ private:
     bool isTemplate_ = false;
     bool destroyed_ = false;
     uint64_t id_ = 0;
+    uint64_t subtreeVersion_ = 0;
+    static inline uint64_t hierarchyVersion_ = 0;
 };
 
 // Live copy of a template or of a live object, with every component's configured fields; the

@@ -111,7 +111,7 @@ void Scene::RunStarts() {
 }
 
 template <class F>
-void Scene::RunPass(F&& call) {
+void Scene::RunPass(uint8_t idleBit, F&& call) {
     MergePending();
     RunStarts();
     passDepth_++;
@@ -119,6 +119,7 @@ void Scene::RunPass(F&& call) {
     size_t n = comps_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps_[i];
+        if (c->idle_ & idleBit) continue;
         if (c->destroyed_ || !c->started_ || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
         if (c->enabledInPass_ == passSerial_) continue;  // switched on during this pass: joins the next
         call(c);
@@ -128,13 +129,13 @@ void Scene::RunPass(F&& call) {
 }
 
 void Scene::RunFixedUpdate() {
-    RunPass([](Component* c) { c->FixedUpdate(); });
+    RunPass(Component::kIdleFixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }
 void Scene::RunUpdate() {
-    RunPass([](Component* c) { c->Update(); });
+    RunPass(Component::kIdleUpdate, [](Component* c) { c->Update(); });
 }
 void Scene::RunLateUpdate() {
-    RunPass([](Component* c) { c->LateUpdate(); });
+    RunPass(Component::kIdleLateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::BroadcastApplicationPause(bool paused) {
@@ -282,6 +283,7 @@ void Scene::ProcessDestroyQueue() {
 
 void Scene::ForgetSubtree(GameObject* obj) {
     obj->destroyed_ = true;
+    obj->Touch();
     for (auto& c : obj->components_) {
         StopRoutinesOf(c.get());
         if (c->notifiedEnabled_) {

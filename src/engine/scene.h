@@ -84,7 +84,7 @@ private:
     void RunStarts();
     void MergePending();
     template <class F>
-    void RunPass(F&& call);
+    void RunPass(uint8_t idleBit, F&& call);
     RoutineHandle StartRoutine(Component* owner, Routine r);
     void StopRoutine(RoutineHandle id);
     void StopRoutinesOf(const Component* owner);

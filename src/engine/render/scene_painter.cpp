@@ -189,14 +189,12 @@ void ScenePainter::PaintUi() {
     // The text of the field being typed into gets a caret.
     const InputField* focused = EventSystem::FocusedInputField();
     const Text* typing = focused ? focused->textComponent : nullptr;
-    for (Graphic* g : EventSystem::DrawOrder()) {
-        auto* rt = g->gameObject()->GetComponent<RectTransform>();
-        if (!rt) continue;
-        SDL_FRect box = ToTopLeft(rt->ScreenRect());
+    for (const EventSystem::Element& e : EventSystem::Layout()) {
+        SDL_FRect box = ToTopLeft(e.rect);
         if (!OnScreen(box)) continue;
-        if (auto* image = dynamic_cast<Image*>(g)) {
-            PaintImage(*image, box);
-        } else if (auto* text = dynamic_cast<Text*>(g)) {
+        if (e.image) {
+            PaintImage(*e.image, box);
+        } else if (Text* text = e.text) {
             SDL_FRect placed{};
             if (text->bestFit && !text->text.empty()) {
                 const FittedText& fitted =

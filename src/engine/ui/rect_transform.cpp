@@ -21,52 +21,57 @@ void RectTransform::Stretch(float left, float bottom, float right, float top) {
     sizeDelta = {-(left + right), -(bottom + top)};
 }
 
-namespace {
-struct Frame {
-    // Maps a point of the element's local space (pivot at 0) to the screen.
-    Vector2 origin;
-    Vector2 scale{1, 1};
-    Rect local;  // the element's rectangle in its local space
-    Vector2 ToScreen(Vector2 p) const { return {origin.x + scale.x * p.x, origin.y + scale.y * p.y}; }
-};
+RectTransform::Frame RectTransform::ScreenFrame() {
+    Frame f;
+    f.local = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+    return f;
+}
 
-Frame FrameOf(const GameObject* obj) {
-    if (!obj) {
-        Frame f;
-        f.local = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-        return f;
-    }
-    Frame parent = FrameOf(obj->parent());
-    auto* rt = obj->GetComponent<RectTransform>();
-    if (!rt || obj->GetComponent<Canvas>()) {
-        if (obj->GetComponent<Canvas>()) {
-            Frame f;
-            f.local = {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-            return f;
-        }
-        return parent;  // plain grouping objects pass their parent's frame through
-    }
+RectTransform::Frame RectTransform::FrameIn(const Frame& parent, Vector3 s) const {
     const Rect& pr = parent.local;
-    float ax0 = pr.x + pr.width * rt->anchorMin.x, ax1 = pr.x + pr.width * rt->anchorMax.x;
-    float ay0 = pr.y + pr.height * rt->anchorMin.y, ay1 = pr.y + pr.height * rt->anchorMax.y;
-    float w = (ax1 - ax0) + rt->sizeDelta.x;
-    float h = (ay1 - ay0) + rt->sizeDelta.y;
-    Vector2 pivotInParent{ax0 + (ax1 - ax0) * rt->pivot.x + rt->anchoredPosition.x,
-                          ay0 + (ay1 - ay0) * rt->pivot.y + rt->anchoredPosition.y};
-    Vector3 s = obj->localScale();
+    float ax0 = pr.x + pr.width * anchorMin.x, ax1 = pr.x + pr.width * anchorMax.x;
+    float ay0 = pr.y + pr.height * anchorMin.y, ay1 = pr.y + pr.height * anchorMax.y;
+    float w = (ax1 - ax0) + sizeDelta.x;
+    float h = (ay1 - ay0) + sizeDelta.y;
+    Vector2 pivotInParent{ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x,
+                          ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y};
     Frame f;
     f.origin = parent.ToScreen(pivotInParent);
     f.scale = {parent.scale.x * s.x, parent.scale.y * s.y};
-    f.local = {-rt->pivot.x * w, -rt->pivot.y * h, w, h};
+    f.local = {-pivot.x * w, -pivot.y * h, w, h};
     return f;
+}
+
+Rect RectTransform::Frame::ScreenRect() const {
+    Vector2 a = ToScreen({local.x, local.y});
+    Vector2 b = ToScreen({local.x + local.width, local.y + local.height});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+}
+
+namespace {
+RectTransform::Frame FrameOf(const GameObject* obj) {
+    if (!obj) return RectTransform::ScreenFrame();
+    if (obj->GetComponent<Canvas>()) return RectTransform::ScreenFrame();
+    auto* rt = obj->GetComponent<RectTransform>();
+    RectTransform::Frame parent = FrameOf(obj->parent());
+    if (!rt) return parent;  // plain grouping objects pass their parent's frame through
+    return rt->FrameIn(parent, obj->localScale());
+}
+
+std::vector<Canvas*>& Canvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
 }
 }  // namespace
 
-Rect RectTransform::ScreenRect() const {
-    Frame f = FrameOf(gameObject());
-    Vector2 a = f.ToScreen({f.local.x, f.local.y});
-    Vector2 b = f.ToScreen({f.local.x + f.local.width, f.local.y + f.local.height});
-    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
-}
+Rect RectTransform::ScreenRect() const { return FrameOf(gameObject()).ScreenRect(); }
+
+Canvas::Canvas() { Canvases().push_back(this); }
+
+Canvas::Canvas(const Canvas& other) : Component(other), sortingOrder(other.sortingOrder) { Canvases().push_back(this); }
+
+Canvas::~Canvas() { std::erase(Canvases(), this); }
+
+const std::vector<Canvas*>& Canvas::All() { return Canvases(); }
 
 }  // namespace engine
