@@ -107,7 +107,7 @@ public:
 
     // A fresh store in the temporary folder for the run's records.
     void OpenStore(const std::string& folder) {
-        store_.Open(folder);
+        store_.OpenThrowaway(folder);
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetPersistentDataPath(folder);
         DataBaseRoot::ForgetLoadedRecords();

@@ -81,10 +81,16 @@ void KvStore::Open(const std::string& dataFolder) {
         while (s.ok() && sqlite3_step(s.get()) == SQLITE_ROW) columns.insert(s.Column(0));
         if (!columns.count("key") || !columns.count("value"))
             throw fail("its table kv has no key and value columns");
-    } else if (sqlite3_exec(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        throw fail(sqlite3_errmsg(db_));
     }
-    sqlite3_exec(db_, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+    // Write-ahead: a flush appends its pages to the log and syncs that once, instead of syncing
+    // a rollback journal, the database and the journal's removal; with synchronous FULL a flush
+    // is durable when it returns. A file system without the shared memory the log needs keeps
+    // the journal. A throwaway store syncs nothing.
+    sqlite3_exec(db_, durable_ ? "PRAGMA journal_mode = WAL" : "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, durable_ ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (!hasTable && sqlite3_exec(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr, nullptr,
+                                  nullptr) != SQLITE_OK)
+        throw fail(sqlite3_errmsg(db_));
 
     std::map<std::string, std::string> values;
     {
@@ -97,6 +103,11 @@ void KvStore::Open(const std::string& dataFolder) {
     values_ = std::move(values);
     dirty_.clear();
     path_ = path;
+}
+
+void KvStore::OpenThrowaway(const std::string& dataFolder) {
+    durable_ = false;
+    Open(dataFolder);
 }
 
 void KvStore::Close() {

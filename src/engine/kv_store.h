@@ -2,7 +2,8 @@
 // The player's persistent key-value store of strings: one SQLite file, store.sqlite3 in the
 // data folder, table kv(key TEXT PRIMARY KEY, value TEXT NOT NULL). Reads and writes go to
 // memory; Flush() writes every changed entry in one transaction, so a crash or power cut at
-// any moment leaves each entry as it was before or after that flush.
+// any moment leaves each entry as it was before or after that flush. The file is kept in
+// write-ahead-log mode with full syncing: one sync per flush, durable when Flush returns.
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -31,6 +32,9 @@ public:
     // that cannot be opened for writing or is not an SQLite database throws KvStoreError and
     // is left exactly as it was.
     void Open(const std::string& dataFolder);
+    // The same for a store deleted after the run (a tool's temporary folder): nothing is synced to
+    // disk, so a crash may lose it.
+    void OpenThrowaway(const std::string& dataFolder);
     // Closes without flushing: unflushed changes are dropped.
     void Close();
     bool isOpen() const { return db_ != nullptr; }
@@ -57,6 +61,7 @@ private:
     void RequireOpen() const;
 
     sqlite3* db_ = nullptr;
+    bool durable_ = true;
     std::string path_;
     std::map<std::string, std::string> values_;
     std::set<std::string> dirty_;

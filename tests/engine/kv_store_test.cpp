@@ -71,6 +71,40 @@ TEST_F(KvStoreTest, ReadsAndWritesInMemoryUntilFlushed) {
     EXPECT_EQ(disk.Keys(), (std::vector<std::string>{"a", "c"}));
 }
 
+// Durable stores keep a write-ahead log (one sync per flush); a throwaway store keeps none and
+// syncs nothing. Both read back what they flushed, and the log's file is a plain database to
+// any other reader.
+TEST_F(KvStoreTest, DurableStoresLogAheadAndThrowawayStoresDoNot) {
+    auto journalMode = [&] {
+        sqlite3* db;
+        EXPECT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+        std::string mode;
+        sqlite3_exec(db, "PRAGMA journal_mode", [](void* out, int, char** values, char**) {
+            *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+            return 0;
+        }, &mode, nullptr);
+        sqlite3_close(db);
+        return mode;
+    };
+    {
+        KvStore store(dir_.string());
+        store.SetString("a", "1");
+        store.Flush();
+        EXPECT_EQ(journalMode(), "wal");
+        EXPECT_EQ(KvStore(dir_.string()).GetString("a"), "1");  // seen by another connection at once
+    }
+    EXPECT_EQ(KvStore(dir_.string()).GetString("a"), "1");
+    std::filesystem::remove_all(dir_);
+    KvStore throwaway;
+    throwaway.OpenThrowaway(dir_.string());
+    throwaway.SetString("b", "2");
+    throwaway.Flush();
+    EXPECT_NE(journalMode(), "wal");
+    throwaway.Close();
+    throwaway.OpenThrowaway(dir_.string());
+    EXPECT_EQ(throwaway.GetString("b"), "2");
+}
+
 TEST_F(KvStoreTest, KeysAndValuesTravelAsTheyAre) {
     const std::string tricky[] = {"x'); DROP TABLE kv; --", std::string("nul\0inside", 10), "한국어 キー", "\"quoted\"", ""};
     {
