@@ -143,7 +143,11 @@ TEST_F(UiDrawListTest, AfterEveryKindOfChangeTheKeptListIsAFreshWalk) {
 
 TEST_F(UiDrawListTest, AStillPointerLearnsOfAnInterfaceThatAppearsOrGoesUnderIt) {
     // The pointer rests on the middle of the screen, over the panel, and never moves.
-    backend_->Queue({1, engine::ScriptedInput::Kind::Move, {640, 360}});
+    engine::ScriptedInput move;
+    move.frame = 1;
+    move.kind = engine::ScriptedInput::Kind::Move;
+    move.position = {640, 360};
+    backend_->Queue(move);
     Frames(2);
     EXPECT_TRUE(engine::EventSystem::IsPointerOverGameObject());
     panelImage->raycastTarget = false;
