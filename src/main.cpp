@@ -20,11 +20,10 @@
 #include "battle/unit_stats_cli.h"
 #include "data/content_paths.h"
 #include "engine/application.h"
-#include "engine/backend/sdl/run_windowed.h"
+#include "engine/backend/video.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "engine/render/screenshot_command.h"
 #include "player/records_cli.h"
 
 namespace {
@@ -183,7 +182,7 @@ int main(int argc, char** argv) {
                     std::cerr << "frontline screenshot: --script plays the main scene only\n";
                     return 1;
                 }
-                return engine::ScreenshotCommand(shotScene, shotOut, shotFrames);
+                return engine::Video().screenshotCommand(shotScene, shotOut, shotFrames);
             }
             ScriptOptions o;
             o.framesAfter = shotFrames;
@@ -198,7 +197,7 @@ int main(int argc, char** argv) {
         engine::Log::OpenFile(data + "/frontline.log");
         engine::KvStore store(data);
         engine::KvStore::SetCurrent(&store);
-        int code = engine::RunWindowed("Main");
+        int code = engine::Video().runWindowed("Main");
         engine::KvStore::SetCurrent(nullptr);
         return code;
     } catch (const std::exception& e) {

@@ -18,7 +18,7 @@
 #include "data/enums.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
-#include "engine/backend/sdl/scripted_sdl_backend.h"
+#include "engine/backend/video.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/kv_store.h"
@@ -324,7 +324,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
 
     std::unique_ptr<engine::Backend> backendOwned;
     try {
-        if (options.window) backendOwned = std::make_unique<engine::ScriptedSdlBackend>();
+        if (options.window) backendOwned = engine::Video().makeScriptedWindowBackend();
         else backendOwned = std::make_unique<engine::HeadlessBackend>();
     } catch (const std::exception& e) {
         err << "frontline script: " << e.what() << "\n";

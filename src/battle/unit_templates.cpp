@@ -14,6 +14,7 @@
 #include "data/game_data_base.h"
 #include "data/json_document.h"
 #include "data/json_record.h"
+#include "data/parse_memo.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/physics2d.h"
@@ -204,7 +205,13 @@ bool HasImage(const std::string& sprite) {
 
 }  // namespace
 
+static std::vector<UnitTemplateData> ParseUnitTemplatesOnce(const std::string& text, const std::string& path);
+
 std::vector<UnitTemplateData> ParseUnitTemplates(const std::string& text, const std::string& path) {
+    return ParseMemo<std::vector<UnitTemplateData>>::Get(path, text, 0, [&] { return ParseUnitTemplatesOnce(text, path); });
+}
+
+static std::vector<UnitTemplateData> ParseUnitTemplatesOnce(const std::string& text, const std::string& path) {
     JsonDocument doc(path, text);
     Reader reader(doc);
     const json& root = doc.root();

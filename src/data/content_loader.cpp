@@ -10,6 +10,7 @@
 #include "data/content_paths.h"
 #include "data/game_data_base.h"
 #include "data/json_record.h"
+#include "data/parse_memo.h"
 
 TextAsset ReadTextAsset(const std::string& path) {
     std::error_code ec;
@@ -25,11 +26,11 @@ TextAsset ReadTextAsset(const std::string& path) {
 }
 
 StageDataList ParseStageDataList(const std::string& text, const std::string& path) {
-    return ParseJsonRecord<StageDataList>(text, path);
+    return ParseMemo<StageDataList>::Get(path, text, 0, [&] { return ParseJsonRecord<StageDataList>(text, path); });
 }
 
 StatTreeDataList ParseStatTreeDataList(const std::string& text, const std::string& path) {
-    return ParseJsonRecord<StatTreeDataList>(text, path);
+    return ParseMemo<StatTreeDataList>::Get(path, text, 0, [&] { return ParseJsonRecord<StatTreeDataList>(text, path); });
 }
 
 std::string ToJson(const StageDataList& list) { return ToJsonText(list); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/json_record.h"
+#include "data/parse_memo.h"
 
 class JsonHelper {
 public:
@@ -22,8 +23,10 @@ public:
     template <class T>
     static std::vector<T> FromJson(const std::string& jsonText, bool lapingListText,
                                    const std::string& source = "<json text>") {
-        if (!lapingListText) return ReadJsonDocument<Wrapper<T>>(JsonDocument(source, jsonText)).Items;
-        return ReadJsonDocument<Wrapper<T>>(ListDocument(jsonText, source)).Items;
+        return ParseMemo<std::vector<T>>::Get(source, jsonText, lapingListText ? 1 : 0, [&] {
+            if (!lapingListText) return ReadJsonDocument<Wrapper<T>>(JsonDocument(source, jsonText)).Items;
+            return ReadJsonDocument<Wrapper<T>>(ListDocument(jsonText, source)).Items;
+        });
     }
 
     // The wrapped text of a bare array, parsed, with places mapped back to jsonText.

@@ -146,3 +146,37 @@ TEST(JsonHelper, NestedPlacesInStageList) {
     EXPECT_EQ(e.column(), 69);
     EXPECT_EQ(e.problem(), "at lists[0].enemyDatas[0].position.y: expected a number, found a string");
 }
+
+// Content texts are parsed once per run and read again from what was kept: a text read a second
+// time, after others, gives the same records; any change of the text or of its file name is
+// parsed afresh; a faulty text fails every time, with its own place.
+TEST(JsonHelper, ATextParsedAgainGivesTheSameRecordsAndChangesAreSeen) {
+    struct Read {
+        const char* source;
+        std::string text;
+        std::vector<int32_t> idxs;  // empty: fails
+    };
+    const std::string a = R"([{"idx": 1}, {"idx": 2}])";
+    const std::string b = R"([{"idx": 7}])";
+    const Read reads[] = {
+        {"a.json", a, {1, 2}}, {"b.json", b, {7}},         {"a.json", a, {1, 2}},
+        {"a.json", b, {7}},    {"a.json", a + " ", {1, 2}}, {"bad.json", "[{\"idx\": }]", {}},
+        {"c.json", a, {1, 2}}, {"d.json", a, {1, 2}},       {"e.json", a, {1, 2}},
+        {"f.json", a, {1, 2}}, {"bad.json", "[{\"idx\": }]", {}}, {"b.json", b, {7}},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(std::string(r.source) + ": " + r.text);
+        if (r.idxs.empty()) {
+            ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(r.text, true, r.source); });
+            EXPECT_NE(std::string(e.what()).find("bad.json:1:10"), std::string::npos) << e.what();
+            continue;
+        }
+        std::vector<BaseUnitData> rows = JsonHelper::FromJson<BaseUnitData>(r.text, true, r.source);
+        std::vector<int32_t> idxs;
+        for (const BaseUnitData& row : rows) idxs.push_back(row.idx);
+        EXPECT_EQ(idxs, r.idxs);
+        rows.front().idx = 99;  // a caller's copy is its own
+    }
+    // The same text read as a wrapped object is another reading.
+    EXPECT_EQ(JsonHelper::FromJson<BaseUnitData>(R"({"Items": [{"idx": 3}]})", false, "w.json").front().idx, 3);
+}

@@ -2,7 +2,9 @@
 
 #include <chrono>
 
-#include "engine/backend/offscreen.h"
+#include <stdexcept>
+
+#include "engine/backend/video.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -20,7 +22,12 @@ void HeadlessBackend::PollInput(InputState& input, AppEvents& events) {
 }
 
 bool HeadlessBackend::CapturePng(const Rect& screenRect, const std::string& path, std::string* error) {
-    return RenderOffscreenPng(screenRect, path, error);
+    try {
+        return Video().renderOffscreenPng(screenRect, path, error);
+    } catch (const std::runtime_error& e) {
+        if (error) *error = e.what();
+        return false;
+    }
 }
 
 }  // namespace engine

@@ -1,0 +1,40 @@
+// The video driver of the game's program: the module beside the program, loaded on first use.
+// Built only into that program (FL_VIDEO_MODULE); elsewhere the driver is linked in whole.
+#ifdef FL_VIDEO_MODULE
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <climits>
+#include <stdexcept>
+#include <string>
+
+#include "engine/backend/video.h"
+
+namespace engine {
+
+namespace {
+std::string ModulePath() {
+    char self[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
+    return dir + "/" FL_VIDEO_MODULE;
+}
+}  // namespace
+
+const VideoDriver& Video() {
+    static const VideoDriver* driver = nullptr;
+    if (driver) return *driver;
+    std::string path = ModulePath();
+    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!module) throw std::runtime_error("cannot load the video module " + path + ": " + ::dlerror());
+    using Entry = const VideoDriver* (*)();
+    auto entry = reinterpret_cast<Entry>(::dlsym(module, "fl_video_driver"));
+    if (!entry) throw std::runtime_error("the video module " + path + " has no entry point");
+    driver = entry();
+    return *driver;
+}
+
+}  // namespace engine
+#endif
