@@ -3,6 +3,20 @@
 #include <cstdio>
 #include <memory>
 
+// Leaks the sanitizer build passes over. The leak checker reads them from the program itself,
+// so they live in a file every program links.
+#if defined(__SANITIZE_ADDRESS__)
+#define FL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FL_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef FL_LEAK_CHECKED
+// fontconfig loses a few bytes while parsing its own configuration files; not ours to fix.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace engine {
 namespace {
 FILE* g_file = nullptr;

@@ -27,7 +27,8 @@ const VideoDriver& Video() {
     static const VideoDriver* driver = nullptr;
     if (driver) return *driver;
     std::string path = ModulePath();
-    void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    // Lazily bound: a command that draws one frame calls a small part of SDL.
+    void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
     if (!module) throw std::runtime_error("cannot load the video module " + path + ": " + ::dlerror());
     using Entry = const VideoDriver* (*)();
     auto entry = reinterpret_cast<Entry>(::dlsym(module, "fl_video_driver"));

@@ -66,8 +66,10 @@ SDL_FRect ScenePainter::ToTopLeft(const Rect& r) { return {r.x, kScreenH - (r.y 
 
 void ScenePainter::Fill(const SDL_FRect& box, Color c) {
     if (!(c.a > 0)) return;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
+    // An opaque fill blends to its own colour: copied, it costs a fraction (in software).
+    Uint8 a = Channel(c.a);
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), a);
     SDL_RenderFillRectF(renderer_, &box);
 }
 

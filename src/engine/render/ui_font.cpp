@@ -2,17 +2,15 @@
 
 #include <fontconfig/fontconfig.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FL_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FL_LEAK_CHECKED 1
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define FL_MAP_FONT 1
 #endif
-#endif
-#ifdef FL_LEAK_CHECKED
-// fontconfig loses a few bytes while parsing its own configuration files; not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
+
+#include <map>
 
 namespace engine {
 
@@ -52,6 +50,36 @@ FcPattern* PatternFor(const std::string* family, const std::u32string& required)
     FcDefaultSubstitute(pat);
     return pat;
 }
+// The font file mapped into memory for the rest of the run, so that the glyphs the text asks
+// for are read from memory instead of by a seek and a read each; null where it cannot be.
+SDL_RWops* MappedFile(const std::string& path) {
+#ifdef FL_MAP_FONT
+    static std::map<std::string, std::pair<const void*, size_t>> mapped;
+    auto it = mapped.find(path);
+    if (it == mapped.end()) {
+        std::pair<const void*, size_t> m{nullptr, 0};
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+            void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (p != MAP_FAILED) m = {p, static_cast<size_t>(st.st_size)};
+        }
+        if (fd >= 0) ::close(fd);
+        it = mapped.emplace(path, m).first;
+    }
+    if (!it->second.first) return nullptr;
+    return SDL_RWFromConstMem(it->second.first, static_cast<int>(it->second.second));
+#else
+    (void)path;
+    return nullptr;
+#endif
+}
+
+TTF_Font* OpenFace(const FontFace& face, int pixels) {
+    if (face.file.empty()) return nullptr;
+    if (SDL_RWops* rw = MappedFile(face.file)) return TTF_OpenFontIndexRW(rw, 1, pixels, face.index);
+    return TTF_OpenFontIndex(face.file.c_str(), pixels, face.index);
+}
 }  // namespace
 
 bool FindFontCovering(const std::vector<std::string>& families, const std::u32string& required, FontFace* out,
@@ -89,6 +117,7 @@ bool FindFontCovering(const std::vector<std::string>& families, const std::u32st
 UiFont::~UiFont() {
     for (auto& [px, f] : sizes_)
         if (f) TTF_CloseFont(f);
+    if (face_font_) TTF_CloseFont(face_font_);
     if (ttfInit_) TTF_Quit();
 }
 
@@ -122,12 +151,27 @@ bool UiFont::Open(std::string* error) {
 
 TTF_Font* UiFont::AtSize(int pixels) {
     if (pixels < 1) pixels = 1;
+#if SDL_TTF_VERSION_ATLEAST(2, 0, 18)
+    // One open face, set to each size as it is asked for: every opening of the CJK collection
+    // parses its tables again and keeps megabytes of its own.
+    if (face_font_) {
+        if (pixels != face_size_ && TTF_SetFontSize(face_font_, pixels) != 0) return nullptr;
+        face_size_ = pixels;
+        return face_font_;
+    }
+    face_font_ = OpenFace(face_, pixels);
+    if (!face_font_) return nullptr;
+    TTF_SetFontHinting(face_font_, TTF_HINTING_LIGHT);
+    face_size_ = pixels;
+    return face_font_;
+#else
     auto it = sizes_.find(pixels);
     if (it != sizes_.end()) return it->second;
-    TTF_Font* f = face_.file.empty() ? nullptr : TTF_OpenFontIndex(face_.file.c_str(), pixels, face_.index);
+    TTF_Font* f = OpenFace(face_, pixels);
     if (f) TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     sizes_[pixels] = f;
     return f;
+#endif
 }
 
 std::u32string UiFont::MissingGlyphs(const std::string& utf8) {

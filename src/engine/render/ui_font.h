@@ -30,6 +30,7 @@ public:
     bool Open(std::string* error);
     const FontFace& face() const { return face_; }
     // The face at a pixel size (1 or more), opened on first use; null if the file cannot be read.
+    // The font returned may be the one every size shares: use it before asking for another size.
     TTF_Font* AtSize(int pixels);
     // The codepoints of a UTF-8 string this font has no glyph for (controls and spaces excluded).
     std::u32string MissingGlyphs(const std::string& utf8);
@@ -37,7 +38,9 @@ public:
 private:
     FontFace face_;
     bool ttfInit_ = false;
-    std::map<int, TTF_Font*> sizes_;
+    std::map<int, TTF_Font*> sizes_;  // one font per size, where a font cannot change its size
+    TTF_Font* face_font_ = nullptr;    // the one font of every size, where it can
+    int face_size_ = 0;
 };
 
 // UTF-8 to codepoints; malformed bytes become U+FFFD.
