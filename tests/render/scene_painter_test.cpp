@@ -351,3 +351,72 @@ TEST_F(RenderTest, TheFieldBeingTypedIntoShowsABlinkingCaretAfterItsText) {
     EXPECT_LT(on.x + on.width, idle.x + idle.width + 8);
     EXPECT_EQ(off.x + off.width, idle.x + idle.width);
 }
+
+// The window draws a frame only when it would show something else: every kind of change that
+// shows (a sprite moved, recoloured or changed, a text, the camera, an image switched off) draws
+// again, and what is drawn then is what a fresh painter draws.
+TEST_F(RenderTest, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
+    engine::Scene::Current().BeginBuild();
+    engine::Camera* cam = MakeCamera({0.1f, 0.1f, 0.2f, 1});
+    engine::SpriteRenderer* box = Box("Box", {0, 0, 0}, {2, 2}, {0.9f, 0.2f, 0.2f, 1});
+    GameObject* ui = GameObject::Create("UI");
+    ui->AddComponent<engine::Canvas>();
+    engine::Image* panel = UiImage(ui, "Panel", {100, 100}, {200, 80}, {0.2f, 0.6f, 0.3f, 1});
+    GameObject* label = GameObject::Create("Label", ui);
+    label->AddComponent<engine::RectTransform>()->Anchor({0, 0}, {600, 400}, {300, 60});
+    engine::Text* text = label->AddComponent<engine::Text>();
+    text->text = "12";
+    engine::Scene::Current().EndBuild();
+    Frames(1);
+    engine::ScenePainter* painter = nullptr;
+    Paint(&painter);
+    EXPECT_FALSE(painter->PaintIfChanged());  // the same picture again: nothing drawn
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a sprite moved", [&] { box->gameObject()->SetPosition({1, 0, 0}); }},
+        {"a sprite recoloured", [&] { box->color = {0.2f, 0.2f, 0.9f, 1}; }},
+        {"a sprite flipped", [&] { box->flipX = true; }},
+        {"a text changed", [&] { text->text = "13"; }},
+        {"a text recoloured", [&] { text->color = {1, 1, 0, 1}; }},
+        {"the camera moved", [&] { cam->gameObject()->SetPosition({0.5f, 0, 0}); }},
+        {"an image switched off", [&] { panel->gameObject()->SetActive(false); }},
+        {"an image's sprite changed", [&] {
+             panel->gameObject()->SetActive(true);
+             panel->sprite = "no_such_sprite";  // drawn as its plain colour
+             panel->color = {0.5f, 0.5f, 0.5f, 0.5f};
+         }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        c.apply();
+        EXPECT_TRUE(painter->PaintIfChanged());
+        EXPECT_FALSE(painter->PaintIfChanged());
+        SDL_RenderPresent(renderer_.get());
+        ScreenImage shown(surface_.get());
+        // A painter of its own draws the same picture.
+        SDL_Surface* fresh = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(fresh);
+        {
+            engine::ScenePainter other(r);
+            std::string error;
+            ASSERT_TRUE(other.Init(&error)) << error;
+            other.Paint();
+        }
+        SDL_RenderPresent(r);
+        ScreenImage want(fresh);
+        int differing = 0;
+        for (int y = 0; y < 720; y += 2)
+            for (int x = 0; x < 1280; x += 2) {
+                SDL_Color a = shown.At(x, y), b = want.At(x, y);
+                if (a.r != b.r || a.g != b.g || a.b != b.b) ++differing;
+            }
+        EXPECT_EQ(differing, 0);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(fresh);
+    }
+    painter->ForceRepaint();
+    EXPECT_TRUE(painter->PaintIfChanged());
+}

@@ -25,9 +25,9 @@ Uint8 Channel(float v) {
     return static_cast<Uint8>(std::lround(v * 255.0f));
 }
 
-void Modulate(SDL_Texture* t, Color c) {
-    SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
-    SDL_SetTextureAlphaMod(t, Channel(c.a));
+void Modulate(DrawList& draw, SDL_Texture* t, Color c) {
+    draw.SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+    draw.SetTextureAlphaMod(t, Channel(c.a));
 }
 
 bool Intersect(const SDL_FRect& a, const SDL_FRect& b, SDL_FRect* out) {
@@ -58,7 +58,10 @@ int Vertical(TextAnchor a) {
 }
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer), texts_(renderer, &font_), sprites_(renderer) {}
+ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer), texts_(renderer, &font_), sprites_(renderer) {
+    SDL_RendererInfo info;
+    batch_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+}
 
 bool ScenePainter::Init(std::string* error) { return font_.Open(error); }
 
@@ -68,15 +71,35 @@ void ScenePainter::Fill(const SDL_FRect& box, Color c) {
     if (!(c.a > 0)) return;
     // An opaque fill blends to its own colour: copied, it costs a fraction (in software).
     Uint8 a = Channel(c.a);
-    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, Channel(c.r), Channel(c.g), Channel(c.b), a);
-    SDL_RenderFillRectF(renderer_, &box);
+    draw_.SetDrawBlendMode(a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    draw_.SetDrawColor(Channel(c.r), Channel(c.g), Channel(c.b), a);
+    draw_.FillRect(box);
 }
 
 void ScenePainter::Paint() {
+    Record();
+    Draw();
+}
+
+bool ScenePainter::PaintIfChanged() {
+    Record();
+    if (shownValid_ && shownTextures_ == DrawList::texturesDestroyed() && draw_.SameAs(shown_)) return false;
+    Draw();
+    return true;
+}
+
+void ScenePainter::Draw() {
+    draw_.Replay(renderer_, batch_);
+    shown_ = draw_;
+    shownTextures_ = DrawList::texturesDestroyed();
+    shownValid_ = true;
+}
+
+void ScenePainter::Record() {
+    draw_.Begin();
     // Clearing covers the letterbox bars too; the game screen gets the camera's colour.
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    draw_.SetDrawColor(0, 0, 0, 255);
+    draw_.Clear();
     Camera* camera = Camera::main();
     if (camera && camera->gameObject()->activeInHierarchy()) {
         Color bg = camera->backgroundColor;
@@ -125,17 +148,17 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
         PaintTiled(sr, *img, box, pixelsPerUnit * std::abs(scale.x));
         return;
     }
-    Modulate(img->texture, sr.color);
+    Modulate(draw_, img->texture, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    draw_.CopyEx(img->texture, nullptr, box, static_cast<SDL_RendererFlip>(flip));
     if (sr.flash > 0) {
         // The image added over itself twice in white: light parts burn to white, the outline
         // stays dark enough to keep the shape.
-        SDL_SetTextureBlendMode(img->texture, SDL_BLENDMODE_ADD);
-        Modulate(img->texture, {sr.flash, sr.flash, sr.flash, sr.color.a});
+        draw_.SetTextureBlendMode(img->texture, SDL_BLENDMODE_ADD);
+        Modulate(draw_, img->texture, {sr.flash, sr.flash, sr.flash, sr.color.a});
         for (int pass = 0; pass < 2; ++pass)
-            SDL_RenderCopyExF(renderer_, img->texture, nullptr, &box, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-        SDL_SetTextureBlendMode(img->texture, SDL_BLENDMODE_BLEND);
+            draw_.CopyEx(img->texture, nullptr, box, static_cast<SDL_RendererFlip>(flip));
+        draw_.SetTextureBlendMode(img->texture, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -143,7 +166,7 @@ void ScenePainter::PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry
                               float pixelsPerUnit) {
     const float tw = sr.tileSize.x * pixelsPerUnit, th = sr.tileSize.y * pixelsPerUnit;
     if (!(tw >= 1) || !(th >= 1) || img.width <= 0 || img.height <= 0) return;
-    Modulate(img.texture, sr.color);
+    Modulate(draw_, img.texture, sr.color);
     // Tiles start at the lower-left corner; only those on screen are drawn, the last ones cut.
     const float bottom = box.y + box.h;
     const float x0 = box.x + std::floor(std::max(0.0f, -box.x) / tw) * tw;
@@ -159,7 +182,7 @@ void ScenePainter::PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry
                          static_cast<int>(std::lround(static_cast<float>(img.height) * h / th))};
             if (src.w <= 0 || src.h <= 0) continue;
             SDL_FRect dst{tx, ty - h, w, h};
-            SDL_RenderCopyF(renderer_, img.texture, &src, &dst);
+            draw_.Copy(img.texture, &src, dst);
         }
     }
 }
@@ -169,8 +192,8 @@ void ScenePainter::PaintPlaceholder(const SpriteRenderer& sr, const SDL_FRect& b
     Fill(box, c);
     // A darker edge keeps neighbouring boxes of one colour apart.
     Color edge{c.r * 0.55f, c.g * 0.55f, c.b * 0.55f, c.a};
-    SDL_SetRenderDrawColor(renderer_, Channel(edge.r), Channel(edge.g), Channel(edge.b), Channel(edge.a));
-    SDL_RenderDrawRectF(renderer_, &box);
+    draw_.SetDrawColor(Channel(edge.r), Channel(edge.g), Channel(edge.b), Channel(edge.a));
+    draw_.DrawRect(box);
     std::string label = sr.label.empty() ? sr.sprite : sr.label;
     if (label.empty()) return;
     // Text is never drawn mirrored, so a facing mark turns with the box instead.
@@ -246,7 +269,7 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
         return;
     }
     if (image.sliceBorder > 0) {
-        Modulate(img->texture, color);
+        Modulate(draw_, img->texture, color);
         PaintSliced(img->texture, img->width, img->height, image.sliceBorder, box);
         return;
     }
@@ -258,8 +281,8 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
         dst.x = box.x + (box.w - dst.w) * 0.5f;
         dst.y = box.y + (box.h - dst.h) * 0.5f;
     }
-    Modulate(img->texture, color);
-    SDL_RenderCopyF(renderer_, img->texture, nullptr, &dst);
+    Modulate(draw_, img->texture, color);
+    draw_.Copy(img->texture, nullptr, dst);
 }
 
 void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box) {
@@ -273,7 +296,7 @@ void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int 
             SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) continue;
-            SDL_RenderCopyF(renderer_, texture, &src, &dst);
+            draw_.Copy(texture, &src, dst);
         }
 }
 
@@ -322,8 +345,8 @@ void ScenePainter::DrawText(const std::string& text, int fontSize, Color color, 
     src.w = std::min(src.w, e->width - src.x);
     src.h = std::min(src.h, e->height - src.y);
     if (src.w <= 0 || src.h <= 0) return;
-    Modulate(e->texture, color);
-    SDL_RenderCopyF(renderer_, e->texture, &src, &shown);
+    Modulate(draw_, e->texture, color);
+    draw_.Copy(e->texture, &src, shown);
 }
 
 }  // namespace engine

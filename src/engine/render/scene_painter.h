@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "engine/math.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/sprite_cache.h"
 #include "engine/render/text_cache.h"
 #include "engine/render/text_fit.h"
@@ -21,6 +22,9 @@ class Text;
 // 1280x720 game screen (a logical size, a render target or a 1280x720 surface): the main camera's
 // background, the world sprites by sorting order then hierarchy order, then the user interface
 // canvas by canvas. Both drivers use it, so a capture shows what the window shows.
+//
+// A frame is first recorded into a DrawList and then drawn; the window draws (and presents) a
+// frame only when its list differs from the one on the screen.
 class ScenePainter {
 public:
     explicit ScenePainter(SDL_Renderer* renderer);
@@ -34,7 +38,13 @@ public:
     void SetPixelDensity(float density) { density_ = density > 0 ? density : 1; }
     float pixelDensity() const { return density_; }
 
+    // Draws the frame.
     void Paint();
+    // Draws the frame unless it would draw exactly what was drawn last (by this call or Paint);
+    // false when nothing was drawn and the screen still shows that picture.
+    bool PaintIfChanged();
+    // The next PaintIfChanged draws whatever it records (the window lost its picture).
+    void ForceRepaint() { shownValid_ = false; }
 
     // Text of a size in game-screen pixels, placed in a box (top-left origin) by its alignment,
     // wrapped at the box width when `wrap`, cut at the box sides. `placed` gets the whole block's
@@ -63,8 +73,15 @@ private:
     void PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
+    void Record();
+    void Draw();
 
     SDL_Renderer* renderer_;
+    bool batch_ = false;  // hardware renderers take runs of one texture as one batch
+    DrawList draw_;
+    DrawList shown_;  // what the last drawn frame drew
+    uint64_t shownTextures_ = 0;
+    bool shownValid_ = false;
     UiFont font_;
     TextCache texts_;
     TextFitter fitter_{&texts_};

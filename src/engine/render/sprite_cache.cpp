@@ -6,6 +6,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/render/draw_list.h"
 #include "engine/sprite_renderer.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ namespace engine {
 SpriteCache::~SpriteCache() {
     for (auto& [name, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    DrawList::NoteTextureDestroyed();
 }
 
 std::string SpriteCache::PathOf(const std::string& name) {

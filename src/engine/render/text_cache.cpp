@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/ui_font.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ namespace engine {
 TextCache::~TextCache() {
     for (auto& [key, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    DrawList::NoteTextureDestroyed();
 }
 
 namespace {
@@ -91,7 +93,10 @@ void TextCache::EndFrame() {
         it = frame_ - it->second.lastUsed > keepFrames ? widths_.erase(it) : std::next(it);
     for (auto it = entries_.begin(); it != entries_.end();) {
         if (frame_ - it->second.lastUsed > keepFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                SDL_DestroyTexture(it->second.texture);
+                DrawList::NoteTextureDestroyed();
+            }
             it = entries_.erase(it);
         } else {
             ++it;
@@ -105,7 +110,10 @@ void TextCache::EndFrame() {
     std::sort(byAge.begin(), byAge.end());
     for (size_t i = 0; i + maxEntries < byAge.size(); ++i) {
         auto it = entries_.find(byAge[i].second);
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture) {
+            SDL_DestroyTexture(it->second.texture);
+            DrawList::NoteTextureDestroyed();
+        }
         entries_.erase(it);
     }
 }

@@ -63,7 +63,9 @@ SdlBackend::SdlBackend() {
         throw std::runtime_error("cannot open the game window (" + why + ")");
     }
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    // In step with the display where the driver can wait for it; the frame loop paces the rest.
+    renderer_ = SDL_CreateRenderer(window_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
         Log::Info("video: no hardware renderer ({}); drawing in software", SDL_GetError());
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -78,7 +80,7 @@ SdlBackend::SdlBackend() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        Log::Info("video: {} renderer", info.name);
+        Log::Info("video: {} renderer{}", info.name, (info.flags & SDL_RENDERER_PRESENTVSYNC) ? ", vsync" : "");
     }
     // Letterboxed to 16:9; pointer events come in game-screen pixels.
     SDL_RenderSetLogicalSize(renderer_, Screen::width(), Screen::height());
@@ -133,6 +135,16 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false, events); break;
                 case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+                default: break;
+            }
+            // The window may have lost the picture it showed: the next frame draws again.
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: painter_->ForceRepaint(); break;
                 default: break;
             }
             break;
@@ -203,10 +215,14 @@ void SdlBackend::PollInput(InputState& input, AppEvents& events) {
 
 void SdlBackend::Present() {
     int ow = 0, oh = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0)
-        painter_->SetPixelDensity(std::min(static_cast<float>(ow) / kW, static_cast<float>(oh) / kH));
-    painter_->Paint();
-    SDL_RenderPresent(renderer_);
+    if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) {
+        float density = std::min(static_cast<float>(ow) / kW, static_cast<float>(oh) / kH);
+        if (density != painter_->pixelDensity()) painter_->ForceRepaint();
+        painter_->SetPixelDensity(density);
+    }
+    // A frame that would draw what the window already shows is neither drawn nor presented: an
+    // unchanging screen costs the game's logic alone.
+    if (painter_->PaintIfChanged()) SDL_RenderPresent(renderer_);
 }
 
 void SdlBackend::WaitUntil(double seconds) {
@@ -234,6 +250,7 @@ bool SdlBackend::CapturePng(const Rect& screenRect, const std::string& path, std
     SDL_SetRenderTarget(renderer_, captureTarget_);
     painter_->SetPixelDensity(1);
     painter_->Paint();
+    painter_->ForceRepaint();  // that picture went to the capture, not to the window
     bool ok = SaveRenderedPng(renderer_, px, path, error);
     SDL_SetRenderTarget(renderer_, nullptr);
     painter_->SetPixelDensity(density);
