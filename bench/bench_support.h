@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -23,6 +24,8 @@
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "engine/scene.h"
+#include "engine/ui/button.h"
 #include "placement/place_pannel.h"
 #include "player/data_base_root.h"
 #include "stattree/stat_tree_bonus.h"
@@ -67,15 +70,18 @@ private:
 };
 
 // The main scene over the shipped content, records in a throwaway store, started up and in the
-// placement phase (the first-run tutorial still open unless `closeTutorial`).
+// placement phase, the first-run choice still open unless `closeFirstRun`.
 class MainSceneFixture {
 public:
-    explicit MainSceneFixture(int fps, bool emptyField = true) : dir_("scene") {
+    explicit MainSceneFixture(int fps, bool emptyField = true,
+                              std::unique_ptr<engine::Backend> backend = std::make_unique<engine::HeadlessBackend>(),
+                              bool closeFirstRun = false)
+        : dir_("scene") {
         engine::Log::SetQuiet(true);
         SetContentDir(std::string(FL_SOURCE_DIR) + "/content");
         ResetMainSceneContent();
         engine::Engine& eng = engine::Engine::Get();
-        eng.Init(std::make_unique<engine::HeadlessBackend>());
+        eng.Init(std::move(backend));
         store_.Open(dir_.path().string());
         engine::KvStore::SetCurrent(&store_);
         DataBaseRoot::ForgetLoadedRecords();
@@ -86,6 +92,10 @@ public:
         eng.SetFrameRate(fps);
         eng.RunFrames(2);
         battle_ = BattleView::Inst();
+        if (closeFirstRun) {
+            Click("mainUI/TutorialView/LanguageView/Panel/KoreanButton");
+            Click("mainUI/TutorialView/RootView/Panel/CloseButton");
+        }
         if (emptyField) {
             battle_->ClearEnemyAll();
             battle_->placePannel->AllClearPlaceUnits();
@@ -115,6 +125,15 @@ public:
         }
     }
     BattleView& battle() { return *battle_; }
+
+    // Presses a button by its path, as a click would, and lets two frames run.
+    static void Click(const char* path) {
+        engine::GameObject* obj = engine::Scene::Current().FindPath(path);
+        auto* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
+        if (!button) throw std::runtime_error(std::string("no button at ") + path);
+        button->Click();
+        engine::Engine::Get().RunFrames(2);
+    }
 
 private:
     TempDir dir_;

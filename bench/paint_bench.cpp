@@ -50,18 +50,8 @@ private:
     std::unique_ptr<engine::ScenePainter> painter_;
 };
 
-void Click(const char* path) {
-    engine::GameObject* obj = engine::Scene::Current().FindPath(path);
-    auto* button = obj ? obj->GetComponent<engine::Button>() : nullptr;
-    if (!button) throw std::runtime_error(std::string("no button at ") + path);
-    button->Click();
-    engine::Engine::Get().RunFrames(2);
-}
-
 void BM_PaintPlacement(benchmark::State& state) {
-    MainSceneFixture fixture(60, false);
-    Click("mainUI/TutorialView/LanguageView/Panel/KoreanButton");
-    Click("mainUI/TutorialView/RootView/Panel/CloseButton");
+    MainSceneFixture fixture(60, false, std::make_unique<engine::HeadlessBackend>(), true);
     PlacePannel* panel = fixture.battle().placePannel;
     for (int col = 0; col < 3; ++col)
         for (int row = 0; row < 7; ++row)

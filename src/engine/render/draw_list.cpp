@@ -72,11 +72,6 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
     AddCopy(texture, src, dst, static_cast<int>(flip));
 }
 
-namespace {
-bool SameState(const auto& a, const auto& b) {
-    return a.texture == b.texture && a.blend == b.blend && a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-}  // namespace
 
 void DrawList::Replay(SDL_Renderer* renderer, bool batch) const {
     std::vector<SDL_Vertex> vertices;
@@ -102,7 +97,9 @@ void DrawList::Replay(SDL_Renderer* renderer, bool batch) const {
         SDL_SetTextureBlendMode(op.texture, op.blend);
         size_t run = 1;
         if (batch)
-            while (i + run < ops_.size() && ops_[i + run].kind == Kind::Copy && SameState(ops_[i + run], op)) ++run;
+            while (i + run < ops_.size() && ops_[i + run].kind == Kind::Copy && ops_[i + run].texture == op.texture &&
+                   ops_[i + run].blend == op.blend)
+                ++run;
         if (run == 1) {
             SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
             SDL_SetTextureAlphaMod(op.texture, op.a);
@@ -114,14 +111,14 @@ void DrawList::Replay(SDL_Renderer* renderer, bool batch) const {
                                   static_cast<SDL_RendererFlip>(op.flip));
             continue;
         }
-        // One batch of quads; geometry takes its modulation from the vertices.
+        // One batch of quads; geometry takes each quad's modulation from its vertices.
         int tw = 1, th = 1;
         SDL_QueryTexture(op.texture, nullptr, nullptr, &tw, &th);
         vertices.clear();
         indices.clear();
-        const SDL_Color colour{op.r, op.g, op.b, op.a};
         for (size_t k = i; k < i + run; ++k) {
             const Op& q = ops_[k];
+            const SDL_Color colour{q.r, q.g, q.b, q.a};
             float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
             if (q.hasSrc) {
                 u0 = static_cast<float>(q.sx) / static_cast<float>(tw);
@@ -141,8 +138,9 @@ void DrawList::Replay(SDL_Renderer* renderer, bool batch) const {
         SDL_RenderGeometry(renderer, op.texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                            static_cast<int>(indices.size()));
         // Textures keep the modulation a plain copy of the last quad would have left.
-        SDL_SetTextureColorMod(op.texture, op.r, op.g, op.b);
-        SDL_SetTextureAlphaMod(op.texture, op.a);
+        const Op& last = ops_[i + run - 1];
+        SDL_SetTextureColorMod(op.texture, last.r, last.g, last.b);
+        SDL_SetTextureAlphaMod(op.texture, last.a);
         i += run - 1;
     }
 }

@@ -27,8 +27,8 @@ public:
     void Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
     void CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, SDL_RendererFlip flip);
 
-    // Draws the list. `batch`: runs of copies of one texture with one state go as one geometry
-    // call (hardware renderers; the software one draws geometry with other edges).
+    // Draws the list. `batch`: runs of copies of one texture with one blend mode go as one
+    // geometry call (hardware renderers; the software one draws geometry with other edges).
     void Replay(SDL_Renderer* renderer, bool batch) const;
     // Whether two lists draw the same picture from the same textures.
     bool SameAs(const DrawList& other) const { return ops_ == other.ops_; }

@@ -58,10 +58,17 @@ int Vertical(TextAnchor a) {
 }
 }  // namespace
 
-ScenePainter::ScenePainter(SDL_Renderer* renderer) : renderer_(renderer), texts_(renderer, &font_), sprites_(renderer) {
+namespace {
+// Hardware renderers take runs of one texture as one batch and sprites packed; the software one
+// draws geometry and cut images with other edges, and captures must stay as they are.
+bool Hardware(SDL_Renderer* renderer) {
     SDL_RendererInfo info;
-    batch_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
 }
+}  // namespace
+
+ScenePainter::ScenePainter(SDL_Renderer* renderer)
+    : renderer_(renderer), batch_(Hardware(renderer)), texts_(renderer, &font_), sprites_(renderer, batch_) {}
 
 bool ScenePainter::Init(std::string* error) { return font_.Open(error); }
 
@@ -139,25 +146,38 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
     Rect screen{at.x - px * w, at.y - py * h, w, h};
     SDL_FRect box = ToTopLeft(screen);
     if (!OnScreen(box)) return;
-    const SpriteCache::Entry* img = sprites_.Get(sr.sprite);
+    if (sr.tileSize.x > 0 && sr.tileSize.y > 0) {
+        const SpriteCache::Entry* tile = sprites_.Get(sr.sprite);
+        if (!tile) PaintPlaceholder(sr, box, mirrorX);
+        else PaintTiled(sr, *tile, box, pixelsPerUnit * std::abs(scale.x));
+        return;
+    }
+    const SpriteCache::Packed* img = sprites_.GetPacked(sr.sprite);
     if (!img) {
         PaintPlaceholder(sr, box, mirrorX);
         return;
     }
-    if (sr.tileSize.x > 0 && sr.tileSize.y > 0) {
-        PaintTiled(sr, *img, box, pixelsPerUnit * std::abs(scale.x));
-        return;
+    // A packed image is drawn as its opaque part only, where that part lies in the whole box.
+    const SDL_Rect* src = nullptr;
+    SDL_FRect dst = box;
+    if (!img->whole) {
+        const float fx = static_cast<float>(img->trim.x) / static_cast<float>(img->width);
+        const float fy = static_cast<float>(img->trim.y) / static_cast<float>(img->height);
+        const float fw = static_cast<float>(img->trim.w) / static_cast<float>(img->width);
+        const float fh = static_cast<float>(img->trim.h) / static_cast<float>(img->height);
+        const float ox = mirrorX ? 1 - fx - fw : fx, oy = mirrorY ? 1 - fy - fh : fy;
+        dst = {box.x + box.w * ox, box.y + box.h * oy, box.w * fw, box.h * fh};
+        src = &img->src;
     }
     Modulate(draw_, img->texture, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    draw_.CopyEx(img->texture, nullptr, box, static_cast<SDL_RendererFlip>(flip));
+    draw_.CopyEx(img->texture, src, dst, static_cast<SDL_RendererFlip>(flip));
     if (sr.flash > 0) {
         // The image added over itself twice in white: light parts burn to white, the outline
         // stays dark enough to keep the shape.
         draw_.SetTextureBlendMode(img->texture, SDL_BLENDMODE_ADD);
         Modulate(draw_, img->texture, {sr.flash, sr.flash, sr.flash, sr.color.a});
-        for (int pass = 0; pass < 2; ++pass)
-            draw_.CopyEx(img->texture, nullptr, box, static_cast<SDL_RendererFlip>(flip));
+        for (int pass = 0; pass < 2; ++pass) draw_.CopyEx(img->texture, src, dst, static_cast<SDL_RendererFlip>(flip));
         draw_.SetTextureBlendMode(img->texture, SDL_BLENDMODE_BLEND);
     }
 }

@@ -77,7 +77,7 @@ private:
     void Draw();
 
     SDL_Renderer* renderer_;
-    bool batch_ = false;  // hardware renderers take runs of one texture as one batch
+    bool batch_;  // hardware: runs of one texture go as one batch, sprites come packed
     DrawList draw_;
     DrawList shown_;  // what the last drawn frame drew
     uint64_t shownTextures_ = 0;

@@ -2,7 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -14,6 +16,7 @@ namespace engine {
 SpriteCache::~SpriteCache() {
     for (auto& [name, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    for (Page& page : pages_) SDL_DestroyTexture(page.texture);
     DrawList::NoteTextureDestroyed();
 }
 
@@ -45,6 +48,96 @@ const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
                   Application::contentPath(), Application::generatedAssetsPath());
     }
     auto [pos, inserted] = entries_.emplace(name, e);
+    return pos->second.texture ? &pos->second : nullptr;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+namespace {
+constexpr int kPageSize = 2048;
+constexpr int kMaxPacked = 512;  // larger images keep a texture of their own
+
+// The part of an RGBA image with any opaque pixel, one texel wider on each side for filtering;
+// empty when the image's border is not wholly transparent (it may be drawn edge to edge).
+SDL_Rect OpaqueBounds(SDL_Surface* s) {
+    const int w = s->w, h = s->h;
+    auto alpha = [&](int x, int y) {
+        return static_cast<const Uint32*>(s->pixels)[static_cast<ptrdiff_t>(y) * (s->pitch / 4) + x] >> 24;
+    };
+    for (int x = 0; x < w; ++x)
+        if (alpha(x, 0) || alpha(x, h - 1)) return {};
+    for (int y = 0; y < h; ++y)
+        if (alpha(0, y) || alpha(w - 1, y)) return {};
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y)) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return {0, 0, 1, 1};  // wholly transparent: one texel of nothing
+    x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1), x1 = std::min(w - 1, x1 + 1), y1 = std::min(h - 1, y1 + 1);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+}  // namespace
+
+bool SpriteCache::Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out) {
+    const int pad = 1;  // transparent texels between cells
+    const int w = trim.w + 2 * pad, h = trim.h + 2 * pad;
+    if (w > kPageSize || h > kPageSize) return false;
+    Page* page = pages_.empty() ? nullptr : &pages_.back();
+    if (page && page->shelfX + w > kPageSize) {
+        page->shelfY += page->shelfH;
+        page->shelfX = 0;
+        page->shelfH = 0;
+    }
+    if (!page || page->shelfY + h > kPageSize) {
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kPageSize, kPageSize);
+        if (!t) return false;
+        std::vector<Uint32> clear(static_cast<size_t>(kPageSize) * kPageSize, 0);
+        SDL_UpdateTexture(t, nullptr, clear.data(), kPageSize * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        pages_.push_back({t});
+        page = &pages_.back();
+    }
+    SDL_Rect cell{page->shelfX + pad, page->shelfY + pad, trim.w, trim.h};
+    const auto* pixels = static_cast<const Uint8*>(image->pixels) + static_cast<ptrdiff_t>(trim.y) * image->pitch + trim.x * 4;
+    SDL_UpdateTexture(page->texture, &cell, pixels, image->pitch);
+    page->shelfX += w;
+    page->shelfH = std::max(page->shelfH, h);
+    out->texture = page->texture;
+    out->width = image->w;
+    out->height = image->h;
+    out->src = cell;
+    out->trim = trim;
+    out->whole = false;
+    return true;
+}
+
+const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
+    if (name.empty()) return nullptr;
+    auto it = packed_.find(name);
+    if (it != packed_.end()) return it->second.texture ? &it->second : nullptr;
+    Packed p;
+    bool packed = false;
+    if (pack_) {
+        std::string path = PathOf(name);
+        SDL_Surface* raw = path.empty() ? nullptr : IMG_Load(path.c_str());
+        SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (raw) SDL_FreeSurface(raw);
+        if (image && image->w <= kMaxPacked && image->h <= kMaxPacked) {
+            SDL_Rect trim = OpaqueBounds(image);
+            packed = trim.w > 0 && Pack(image, trim, &p);
+        }
+        if (image) SDL_FreeSurface(image);
+    }
+    if (!packed) {
+        const Entry* e = Get(name);
+        if (e) p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true};
+    }
+    auto [pos, inserted] = packed_.emplace(name, p);
     return pos->second.texture ? &pos->second : nullptr;
 }
 

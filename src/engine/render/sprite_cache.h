@@ -1,6 +1,8 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 
@@ -8,25 +10,51 @@ namespace engine {
 
 // Sprite images as textures of one renderer, loaded from <content>/sprites/<name>.png on first
 // use. A missing image is remembered (and logged once) so the placeholder costs no file lookups.
+//
+// With `pack` (hardware renderers), images with a transparent border may also be had packed:
+// cut to the part that has any opaque pixel and placed in a few large atlas textures, so that a
+// field of many units is drawn from one texture in few batches, over a quarter of the pixels.
 class SpriteCache {
 public:
     struct Entry {
         SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;  // the image's own size
+    };
+    // Where an image is drawn from: `src` in `texture` holds the part `trim` of the image (image
+    // pixels, origin top left); outside it the image is transparent. Unpacked: the whole texture,
+    // `whole` set and `src` and `trim` the whole image.
+    struct Packed {
+        SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        SDL_Rect src{};
+        SDL_Rect trim{};
+        bool whole = true;
     };
 
-    explicit SpriteCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    SpriteCache(SDL_Renderer* renderer, bool pack = false) : renderer_(renderer), pack_(pack) {}
     ~SpriteCache();
     SpriteCache(const SpriteCache&) = delete;
     SpriteCache& operator=(const SpriteCache&) = delete;
 
     // Null when the sprite has no image.
     const Entry* Get(const std::string& name);
+    // The same image for a plain copy of it, packed where the cache packs; null when none.
+    const Packed* GetPacked(const std::string& name);
     static std::string PathOf(const std::string& name);
 
 private:
+    // Places a trimmed image in an atlas page; false when it does not fit any page size.
+    bool Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out);
+
     SDL_Renderer* renderer_;
+    bool pack_;
     std::unordered_map<std::string, Entry> entries_;
+    std::unordered_map<std::string, Packed> packed_;
+    struct Page {
+        SDL_Texture* texture;
+        int shelfX = 0, shelfY = 0, shelfH = 0;
+    };
+    std::vector<Page> pages_;
 };
 
 }  // namespace engine
