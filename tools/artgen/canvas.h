@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace art {
@@ -73,6 +75,12 @@ private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
 };
+
+// Writes the canvas as PNG, making its folder; throws when it cannot.
+inline void Save(const Canvas& c, const std::filesystem::path& file) {
+    std::filesystem::create_directories(file.parent_path());
+    if (!c.WritePng(file.string())) throw std::runtime_error("artgen: cannot write " + file.string());
+}
 
 inline void Source(cairo_t* cr, Rgb c, double a = 1) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 

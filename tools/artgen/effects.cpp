@@ -6,17 +6,13 @@
 #include <string>
 
 #include "figure.h"
+#include "interface.h"
 
 namespace art {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Save(const Canvas& c, const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    if (!c.WritePng(file.string())) throw std::runtime_error("artgen: cannot write " + file.string());
-}
 
 // A canvas `w` x `h` world units with the origin in its centre.
 struct Centred : Canvas {
@@ -272,129 +268,6 @@ void ZoneCell(const fs::path& dir) {
     Save(cv, dir / "zone_cell.png");
 }
 
-// ---- the interface ----
-
-// A rounded panel in pixels (made at twice the screen's size): fill, a lighter 2 px edge.
-void PanelImage(const fs::path& file, Rgb fill, Rgb edge, double radius, bool button) {
-    const int n = 64;
-    Canvas cv(n, n, 0, 0, 1);
-    cairo_t* cr = cv.cr();
-    cairo_identity_matrix(cr);
-    auto rect = [&](double inset, double r) {
-        cairo_new_path(cr);
-        double x0 = inset, y0 = inset, x1 = n - inset, y1 = n - inset;
-        cairo_arc(cr, x1 - r, y0 + r, r, -kPi / 2, 0);
-        cairo_arc(cr, x1 - r, y1 - r, r, 0, kPi / 2);
-        cairo_arc(cr, x0 + r, y1 - r, r, kPi / 2, kPi);
-        cairo_arc(cr, x0 + r, y0 + r, r, kPi, 3 * kPi / 2);
-        cairo_close_path(cr);
-    };
-    if (button) {
-        // A dark rim, a lower lip in the shade tone and a lit upper half.
-        rect(0.5, radius);
-        Source(cr, kOutline);
-        cairo_fill(cr);
-        rect(3, radius - 2);
-        Source(cr, Darker(fill, 0.22));
-        cairo_fill(cr);
-        cairo_save(cr);
-        rect(3, radius - 2);
-        cairo_clip(cr);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, 0, 0, n, n - 9);
-        Source(cr, fill);
-        cairo_fill(cr);
-        cairo_new_path(cr);
-        cairo_rectangle(cr, 0, 0, n, 14);
-        Source(cr, Lighter(fill, 0.25));
-        cairo_fill(cr);
-        cairo_restore(cr);
-    } else {
-        rect(0.5, radius);
-        Source(cr, edge);
-        cairo_fill(cr);
-        rect(4, radius - 3);
-        Source(cr, fill);
-        cairo_fill(cr);
-    }
-    Save(cv, file);
-}
-
-// Glyphs for the interface's buttons, white on transparent with the figures' outline, so a
-// button's tint never hides them.
-void UiIcon(const fs::path& dir, const std::string& name) {
-    const int n = 96;
-    Canvas cv(n, n, n / 2.0, n / 2.0, n / 2.0);  // one unit = half the icon
-    cairo_t* cr = cv.cr();
-    const Rgb w{0.98, 0.98, 0.96};
-    const double line = 0.09;
-    auto shape = [&](const PathFn& f, Rgb c) { Flat(cr, f, c, line); };
-    if (name == "play" || name == "continue") {
-        double pts[] = {-0.45, 0.6, 0.65, 0, -0.45, -0.6};
-        shape(Poly(pts), w);
-    } else if (name == "pause" || name == "paused") {
-        shape(RoundRect(-0.5, -0.6, 0.34, 1.2, 0.08), w);
-        shape(RoundRect(0.16, -0.6, 0.34, 1.2, 0.08), w);
-    } else if (name == "settings") {
-        // A cog: eight square teeth on a ring, a hole in the middle.
-        PathFn cog = [](cairo_t* cr) {
-            for (int j = 0; j < 8; ++j) {
-                double a = j * kPi / 4;
-                cairo_save(cr);
-                cairo_rotate(cr, a);
-                cairo_rectangle(cr, 0.38, -0.14, 0.32, 0.28);
-                cairo_restore(cr);
-            }
-            cairo_new_sub_path(cr);
-            cairo_arc(cr, 0, 0, 0.5, 0, 2 * kPi);
-            cairo_close_path(cr);
-        };
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_new_path(cr);
-        cog(cr);
-        Source(cr, kOutline);
-        cairo_set_line_width(cr, line * 2);
-        cairo_stroke_preserve(cr);
-        Source(cr, w);
-        cairo_fill(cr);
-        Flat(cr, Circle(0, 0, 0.2), Hex(0x3d4455), line);
-    } else if (name == "notice") {
-        Flat(cr, Circle(0, 0, 0.85), Hex(0xff4a3a), line);
-        Flat(cr, RoundRect(-0.1, -0.15, 0.2, 0.65, 0.08), w, 0);
-        Flat(cr, Circle(0, -0.38, 0.11), w, 0);
-    } else if (name == "traits") {
-        double pts[20];
-        for (int j = 0; j < 10; ++j) {
-            double a = kPi / 2 + j * kPi / 5, r = j % 2 ? 0.3 : 0.72;
-            pts[2 * j] = r * std::cos(a);
-            pts[2 * j + 1] = r * std::sin(a) - 0.05;
-        }
-        shape(Poly(pts), Hex(0xffd24a));
-    } else if (name == "place") {
-        shape(RoundRect(-0.16, -0.65, 0.32, 1.3, 0.08), w);
-        shape(RoundRect(-0.65, -0.16, 1.3, 0.32, 0.08), w);
-    } else if (name == "remove") {
-        shape(Local(0, 0, kPi / 4, RoundRect(-0.16, -0.68, 0.32, 1.36, 0.08)), Hex(0xff6a5a));
-        shape(Local(0, 0, -kPi / 4, RoundRect(-0.16, -0.68, 0.32, 1.36, 0.08)), Hex(0xff6a5a));
-    } else if (name == "exchange") {
-        double top[] = {-0.6, 0.22, 0.25, 0.22, 0.25, 0.5, 0.7, 0.1, 0.25, -0.3, 0.25, -0.02, -0.6, -0.02};
-        double bottom[] = {0.6, -0.28, -0.25, -0.28, -0.25, -0.56, -0.7, -0.16, -0.25, 0.24, -0.25, -0.04, 0.6, -0.04};
-        shape(Poly(top), w);
-        shape(Local(0, -0.12, 0, Poly(bottom)), Hex(0x7ec8ff));
-    }
-    Save(cv, dir / (name + ".png"));
-}
-
-void Interface(const fs::path& sprites) {
-    const fs::path ui = sprites / "ui";
-    PanelImage(ui / "panel.png", Hex(0x2b2f3a), Hex(0x4a5266), 16, false);
-    PanelImage(ui / "button.png", Hex(0xf2f2ee), Hex(0xf2f2ee), 16, true);
-    PanelImage(ui / "card.png", Hex(0x363b48), Hex(0x586079), 12, false);
-    for (const char* name :
-         {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange", "notice"})
-        UiIcon(sprites / "icons/ui", name);
-}
-
 }  // namespace
 
 int BurstFrameCount() { return 7; }
@@ -461,7 +334,7 @@ void DrawSharedSprites(const fs::path& spritesDir) {
     LowerBand(field);
     Details(field);
     ZoneCell(field);
-    Interface(spritesDir);
+    DrawInterface(spritesDir);
 }
 
 }  // namespace art
