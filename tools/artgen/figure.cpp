@@ -842,7 +842,8 @@ void Painter::Beast(Vec at) {
     Vec seat = {at.x - 0.08, bodyY + bodyH * 0.9};
     P(RoundRect(seat.x - 0.2, seat.y - 0.02, 0.36, 0.12, 0.02), Wood(), 0.02);
     F(RoundRect(seat.x - 0.2, seat.y + 0.06, 0.36, 0.025, 0.01), k_.pal.trim);
-    Humanoid({seat.x, seat.y + 0.06}, 1.0, true, false);
+    // The elephant's mahout sits smaller, so the beast stays within a big unit's height.
+    Humanoid({seat.x, seat.y + 0.06}, k_.mount == Mount::Elephant ? 0.8 : 1.0, true, false);
 }
 
 void Painter::Engine(Vec at) {
