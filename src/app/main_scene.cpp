@@ -65,16 +65,9 @@ const ContentAssets& ContentFor(const std::string& dir) {
 
 // Anchors on the 1280x720 reference screen.
 constexpr Vector2 kTopLeft{0, 1};
-constexpr Vector2 kTop{0.5f, 1};
-constexpr Vector2 kTopRight{1, 1};
 constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kBottom{0.5f, 0};
 constexpr Vector2 kBottomRight{1, 0};
-
-const Color kPanelColor{0.1f, 0.12f, 0.16f, 0.85f};
-const Color kButtonColor{0.25f, 0.32f, 0.45f, 1};
-const Color kPlayColor{0.88f, 0.65f, 0.22f, 1};  // the primary action: warm gold, dark caption
-const Color kDarkInk{0.1f, 0.1f, 0.12f, 1};
 
 using ui_factory::UiObject;
 
@@ -88,12 +81,13 @@ engine::Image* AddImage(const std::string& name, GameObject* parent, Color color
     return ui_factory::AddImage(UiObject(name, parent, anchor, pos, size), color);
 }
 
-// A plain button with a caption; its click sound comes from ButtonSound.
+// A skinned button with a caption; its click sound comes from ButtonSound.
 engine::Button* AddButton(const std::string& name, GameObject* parent, const std::string& label, Vector2 anchor,
-                          Vector2 pos, Vector2 size, std::function<void()> onClick, Color color = kButtonColor) {
+                          Vector2 pos, Vector2 size, std::function<void()> onClick,
+                          ui_factory::ButtonStyle style = ui_factory::ButtonStyle::Secondary) {
     GameObject* obj = UiObject(name, parent, anchor, pos, size);
-    engine::Button* button = ui_factory::AddButton(obj, color, std::move(onClick), true);
-    ui_factory::AddCaption(obj, "Label", label, 30, Color::White());
+    engine::Button* button = ui_factory::AddButton(obj, style, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Label", label, 30, style, 4);
     return button;
 }
 
@@ -250,45 +244,87 @@ void BuildBattleView(MainScene& s) {
     s.battleView->cameraMover = s.cameraMover;
 }
 
-void BuildStageControls(MainScene& s) {
-    BattleView* battle = s.battleView;
-    GameObject* group = UiObject("StageControls", s.mainUI, kTopLeft, {0, 0}, {760, 170});
-    battle->highestStageText =
-        AddText("HighestStageText", s.mainUI, "1 / 1", kTopLeft, {20, -20}, {260, 50}, 30);
-    battle->highestStageText->alignment = engine::TextAnchor::MiddleLeft;
-    battle->curStageText = AddText("CurStageText", s.mainUI, "1", kTop, {0, -20}, {200, 60}, 44);
+// The top bar: one row of controls above the field, low enough that the tallest figure standing in
+// the top row of either placement area shows whole beneath it. During a battle the placing
+// controls give their places to the health bars and the pause controls.
+constexpr float kBarTop = 10, kBarHeight = 60;
+// Left edges and widths along the bar (reference-screen pixels from the left).
+constexpr float kChipX = 10, kChipW = 200;
+constexpr float kStageGroupX = 220;
+constexpr float kClearX = 796, kClearW = 156;
+constexpr float kMenuW = 150, kMenuRightX = 1120, kMenuLeftX = 962;
+// The health bars' stretch, leaving room beside the pause controls for one more (808 to 954).
+constexpr float kHpBarsX = 220, kHpBarsW = 580;
 
-    engine::Image* fieldBack = AddImage("StageNumInput", group, {1, 1, 1, 0.9f}, kTopLeft, {20, -90}, {160, 64});
-    auto* field = fieldBack->gameObject()->AddComponent<engine::InputField>();
-    engine::Text* fieldText = AddText("Text", fieldBack->gameObject(), "", kCenter, {0, 0}, {150, 60}, 30);
-    fieldText->color = Color::Black();
+// A control on the bar, `x` from the screen's left edge and `w` wide.
+Vector2 BarPos(float x) { return {x, -kBarTop}; }
+
+// A skinned button with a caption and, when given, a glyph of sprites/icons/ui/ on its left.
+engine::Button* BarButton(const std::string& name, GameObject* parent, const std::string& label, float x, float w,
+                          const char* icon, ui_factory::ButtonStyle style, std::function<void()> onClick) {
+    GameObject* obj = UiObject(name, parent, kTopLeft, BarPos(x), {w, kBarHeight});
+    engine::Button* button = ui_factory::AddButton(obj, style, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Label", label, 26, style, 4);
+    if (icon) ui_factory::AddButtonIcon(obj, std::string("icons/ui/") + icon, 28, false);
+    return button;
+}
+
+void BuildStageChip(MainScene& s) {
+    // Which stage is open, big, and how far the player has come.
+    GameObject* chip = UiObject("StageChip", s.mainUI, kTopLeft, BarPos(kChipX), {kChipW, kBarHeight});
+    ui_factory::AddPanel(chip, 0.94f)->raycastTarget = false;
+    engine::Text* caption = AddText("Caption", chip, "스테이지", kTopLeft, {8, -3}, {100, 32}, 22);
+    caption->color = ui_factory::skin::kMutedText;
+    caption->alignment = engine::TextAnchor::MiddleRight;
+    ui_factory::AddGlyph(UiObject("Flag", chip, kTopLeft, {14, -36}, {20, 20}), "flag");
+
+    BattleView* battle = s.battleView;
+    battle->curStageText = AddText("CurStageText", s.mainUI, "1", kTopLeft, BarPos(kChipX + 114), {80, 34}, 32);
+    battle->curStageText->alignment = engine::TextAnchor::MiddleLeft;
+    battle->highestStageText =
+        AddText("HighestStageText", s.mainUI, "1 / 1", kTopLeft, {kChipX + 42, -kBarTop - 32}, {148, 26}, 20);
+    battle->highestStageText->alignment = engine::TextAnchor::MiddleLeft;
+    battle->highestStageText->color = ui_factory::skin::kMutedText;
+}
+
+void BuildStageControls(MainScene& s) {
+    using ui_factory::ButtonStyle;
+    BattleView* battle = s.battleView;
+    BuildStageChip(s);
+    GameObject* group = UiObject("StageControls", s.mainUI, kTopLeft, {kStageGroupX, 0}, {570, kBarTop + kBarHeight});
+
+    GameObject* fieldObj = UiObject("StageNumInput", group, kTopLeft, {0, -kBarTop}, {112, kBarHeight});
+    ui_factory::AddInset(fieldObj);
+    auto* field = fieldObj->AddComponent<engine::InputField>();
+    engine::Text* fieldText = AddText("Text", fieldObj, "", kCenter, {0, 0}, {100, 52}, 30);
     field->textComponent = fieldText;
     battle->stageNumInput = field;
-    AddButton("StageChangeButton", group, "이동", kTopLeft, {190, -90}, {130, 64},
+    auto at = [](float x) { return x - kStageGroupX; };
+    BarButton("StageChangeButton", group, "이동", at(338), 96, "go", ButtonStyle::Secondary,
               [battle] { battle->ButtonStageChange(); });
-    AddButton("ResetStageButton", group, "다시하기", kTopLeft, {330, -90}, {170, 64},
+    BarButton("ResetStageButton", group, "다시하기", at(442), 150, "retry", ButtonStyle::Secondary,
               [battle] { battle->ButtonResetStage(); });
-    AddButton("NextStageButton", group, "다음 스테이지", kTopLeft, {510, -90}, {220, 64},
+    BarButton("NextStageButton", group, "다음 스테이지", at(600), 188, "next", ButtonStyle::Secondary,
               [battle] { battle->ButtonNextStage(); });
     battle->openedWhenPlacingObjs.push_back(group);
 }
 
 void BuildBattleControls(MainScene& s) {
+    using ui_factory::ButtonStyle;
     BattleView* battle = s.battleView;
-    engine::Button* play = AddButton("PlayButton", s.mainUI, "전투 시작", kBottomRight, {-16, 230}, {176, 110},
-                                     [battle] { battle->ButtonPlayBattle(); }, kPlayColor);
-    if (auto* caption = play->gameObject()->Find("Label")) caption->GetComponent<engine::Text>()->color = kDarkInk;
-    ui_factory::AddButtonIcon(play->gameObject(), "icons/ui/play", 40, false);
-    engine::Button* pause = AddButton("PauseButton", s.mainUI, "일시정지", kTopRight, {-20, -20}, {180, 80},
-                                      [battle] { battle->ButtonPuase(); });
-    ui_factory::AddButtonIcon(pause->gameObject(), "icons/ui/pause", 34, false);
-    engine::Button* resume = AddButton("ContinueButton", s.mainUI, "계속하기", kTopRight, {-210, -20}, {180, 80},
-                                       [battle] { battle->ButtonContinue(); });
-    ui_factory::AddButtonIcon(resume->gameObject(), "icons/ui/continue", 34, false);
+    GameObject* playObj = UiObject("PlayButton", s.mainUI, kBottomRight, {-16, 230}, {176, 110});
+    engine::Button* play =
+        ui_factory::AddButton(playObj, ButtonStyle::Primary, [battle] { battle->ButtonPlayBattle(); }, true);
+    ui_factory::AddCaption(playObj, "Label", "전투 시작", 28, ButtonStyle::Primary);
+    ui_factory::AddButtonIcon(playObj, "icons/ui/play", 44, true);
+    engine::Button* pause = BarButton("PauseButton", s.mainUI, "일시정지", kMenuRightX, kMenuW, "pause",
+                                      ButtonStyle::Secondary, [battle] { battle->ButtonPuase(); });
+    engine::Button* resume = BarButton("ContinueButton", s.mainUI, "계속하기", kMenuLeftX, kMenuW, "continue",
+                                       ButtonStyle::Secondary, [battle] { battle->ButtonContinue(); });
     battle->openedWhenPlacingObjs.push_back(play->gameObject());
     // Empties the player's side of the field in one touch; the panel is made after this button.
-    engine::Button* clear = AddButton("ClearAllButton", s.mainUI, "모두 제거", kTopLeft, {750, -90}, {180, 64},
-                                      [battle] {
+    engine::Button* clear = BarButton("ClearAllButton", s.mainUI, "모두 제거", kClearX, kClearW, "clear",
+                                      ButtonStyle::Danger, [battle] {
                                           if (battle->placePannel) battle->placePannel->ButtonAllClear();
                                       });
     battle->openedWhenPlacingObjs.push_back(clear->gameObject());
@@ -300,10 +336,8 @@ void BuildBattleControls(MainScene& s) {
     GameObject* indicator = UiObject("PauseIndicator", s.mainUI, kCenter, {0, 120}, {300, 92});
     auto* view = indicator->AddComponent<PauseIndicatorView>();
     view->panel = UiObject("Panel", indicator, kCenter, {0, 0}, {300, 92});
-    ui_factory::AddPanel(view->panel, 0.9f)->raycastTarget = false;
-    engine::Image* glyph = ui_factory::AddImage(UiObject("Icon", view->panel, {0, 0.5f}, {22, 0}, {56, 56}), Color::White());
-    glyph->sprite = "icons/ui/paused";
-    glyph->raycastTarget = false;
+    ui_factory::AddPanel(view->panel, 0.94f)->raycastTarget = false;
+    ui_factory::AddGlyph(UiObject("Icon", view->panel, {0, 0.5f}, {22, 0}, {56, 56}), "paused");
     AddText("Label", view->panel, "일시정지", {0, 0.5f}, {96, 0}, {190, 60}, 34);
     view->panel->SetActive(false);
 }
@@ -321,38 +355,55 @@ void BuildPlacePannel(MainScene& s) {
 }
 
 void BuildHpBars(MainScene& s) {
-    GameObject* obj = UiObject("HpBarView", s.mainUI, kTop, {0, -110}, {1000, 60});
+    // On the top bar where the placing controls were: the player's side on the left, the enemy's
+    // on the right, each bar emptying towards its own end.
+    GameObject* obj = UiObject("HpBarView", s.mainUI, kTopLeft, BarPos(kHpBarsX), {kHpBarsW, kBarHeight});
+    ui_factory::AddPanel(UiObject("Back", obj, kCenter, {0, 0}, {kHpBarsW, kBarHeight}), 0.94f)->raycastTarget = false;
     auto* view = obj->AddComponent<HpBarView>();
-    auto side = [&](const std::string& prefix, Vector2 anchor, Vector2 pivot, Color color, GameObject*& bar,
-                    engine::Text*& text) {
-        engine::Image* back = AddImage(prefix + "HpBarBack", obj, {1, 1, 1, 0.92f}, anchor, {0, 0}, {440, 36});
-        back->sprite = "ui/panel";
-        back->sliceBorder = 20;
-        engine::Image* fill = AddImage(prefix + "HpBar", back->gameObject(), color, pivot, {0, 0}, {440, 36});
+    const float barW = 224, barH = 34, edge = 14;
+    auto side = [&](const std::string& prefix, Vector2 anchor, float x, Vector2 pivot, Color color, const char* ring,
+                    GameObject*& bar, engine::Text*& text) {
+        // The side's own ring, as its units wear it at their feet.
+        engine::Image* mark = AddImage(prefix + "Mark", obj, Color::White(), anchor, {x, 0}, {36, 20});
+        mark->sprite = ring;
+        mark->preserveAspect = true;
+        mark->raycastTarget = false;
+        float barX = x + (anchor.x < 0.5f ? 40 : -40);
+        engine::Image* back = ui_factory::AddInset(UiObject(prefix + "HpBarBack", obj, anchor, {barX, 0}, {barW, barH}));
+        back->raycastTarget = false;
+        engine::Image* fill = AddImage(prefix + "HpBar", back->gameObject(), color, pivot, {0, 0}, {barW, barH});
         ui_factory::SkinButton(fill);  // a raised bar: its rounded ends keep their size as it shrinks
+        fill->raycastTarget = false;
         fill->gameObject()->GetComponent<engine::RectTransform>()->pivot = pivot;
         bar = fill->gameObject();
-        text = AddText(prefix + "Text", back->gameObject(), "100", kCenter, {0, 0}, {120, 36}, 26);
+        text = AddText(prefix + "Text", back->gameObject(), "100", kCenter, {0, 0}, {120, barH}, 24);
     };
-    side("Ally", {0, 0.5f}, {0, 0.5f}, {0.3f, 0.6f, 1, 1}, view->allyHpBar, view->allyText);
-    side("Enemy", {1, 0.5f}, {1, 0.5f}, {1, 0.35f, 0.3f, 1}, view->enemyHpBar, view->enemyText);
+    side("Ally", {0, 0.5f}, edge, {0, 0.5f}, {0.25f, 0.55f, 0.95f, 1}, "fx/ring_ally", view->allyHpBar, view->allyText);
+    side("Enemy", {1, 0.5f}, -edge, {1, 0.5f}, {0.85f, 0.27f, 0.22f, 1}, "fx/ring_enemy", view->enemyHpBar,
+         view->enemyText);
     obj->SetActive(false);
     s.battleView->hpBarView = view;
 }
 
 void BuildResultView(MainScene& s) {
+    using ui_factory::ButtonStyle;
     GameObject* obj = UiObject("ResultView", s.mainUI, kCenter, {0, 0}, {1280, 720});
     auto* view = obj->AddComponent<ResultView>();
     GameObject* root = ViewRoot(obj);
-    AddImage("Dim", root, {0, 0, 0, 0.6f}, kCenter, {0, 0}, {1280, 720});
-    ui_factory::AddPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 380}), 0.97f);
-    view->resultText = AddText("ResultText", root, "", kCenter, {0, 90}, {600, 110}, 72);
-    view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-150, -90}, {260, 100},
+    AddImage("Dim", root, ui_factory::skin::kDim, kCenter, {0, 0}, {1280, 720});
+    ui_factory::AddPopupPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 380}));
+    view->resultText = AddText("ResultText", root, "", kCenter, {0, 80}, {560, 110}, 72);
+    view->wonColor = ui_factory::skin::kTitleText;
+    view->lostColor = {0.94f, 0.56f, 0.5f, 1};
+    view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-145, -90}, {260, 96},
                                      [view] { view->ButtonReset(); })->gameObject();
-    view->nextButtonObj = AddButton("NextButton", root, "다음 스테이지", kCenter, {150, -90}, {260, 100},
-                                    [view] { view->ButtonNext(); })->gameObject();
-    view->failedButtonObj = AddButton("FailedButton", root, "다시하기", kCenter, {0, -90}, {300, 100},
-                                      [view] { view->ButtonReset(); })->gameObject();
+    ui_factory::AddButtonIcon(view->resetButtonObj, "icons/ui/retry", 34, false);
+    view->nextButtonObj = AddButton("NextButton", root, "다음 스테이지", kCenter, {145, -90}, {260, 96},
+                                    [view] { view->ButtonNext(); }, ButtonStyle::Primary)->gameObject();
+    ui_factory::AddButtonIcon(view->nextButtonObj, "icons/ui/next", 34, false);
+    view->failedButtonObj = AddButton("FailedButton", root, "다시하기", kCenter, {0, -90}, {300, 96},
+                                      [view] { view->ButtonReset(); }, ButtonStyle::Primary)->gameObject();
+    ui_factory::AddButtonIcon(view->failedButtonObj, "icons/ui/retry", 34, false);
     s.battleView->resultView = view;
 }
 

@@ -9,7 +9,10 @@
 void ResultView::Open(bool won) {
     BaseViewEscape::Open();
     result = won;
-    if (resultText) resultText->text = Localized(result ? "승리" : "패배");
+    if (resultText) {
+        resultText->text = Localized(result ? "승리" : "패배");
+        resultText->color = result ? wonColor : lostColor;
+    }
     if (resetButtonObj) resetButtonObj->SetActive(result);
     if (nextButtonObj) nextButtonObj->SetActive(result);
     if (failedButtonObj) failedButtonObj->SetActive(!result);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/math.h"
 #include "ui/base_view_escape.h"
 
 namespace engine {
@@ -16,6 +17,9 @@ public:
     engine::GameObject* resetButtonObj = nullptr;
     engine::GameObject* nextButtonObj = nullptr;
     engine::GameObject* failedButtonObj = nullptr;
+    // The word's colour for a won and for a lost battle.
+    engine::Color wonColor = engine::Color::White();
+    engine::Color lostColor = engine::Color::White();
 
     using BaseViewEscape::Open;
     void Open(bool result);

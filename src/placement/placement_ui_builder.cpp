@@ -17,6 +17,7 @@
 #include "services/object_pool.h"
 #include "services/sound_system.h"
 #include "services/sprite_system.h"
+#include "ui/grid_layout.h"
 #include "ui/ui_factory.h"
 #include "ui/unit_info_popup_view.h"
 
@@ -27,14 +28,11 @@ using engine::GameObject;
 using engine::TextAnchor;
 using engine::Vector2;
 
+using ui_factory::ButtonStyle;
+namespace skin = ui_factory::skin;
+
 constexpr Color kBandColor{0.10f, 0.11f, 0.14f, 0.92f};
-constexpr Color kEntryBackColor{0.22f, 0.24f, 0.29f, 1};
 constexpr Color kBlindColor{0.12f, 0.12f, 0.12f, 0.85f};
-constexpr Color kButtonColor{0.86f, 0.86f, 0.86f, 1};
-constexpr Color kHelpButtonColor{0.45f, 0.62f, 0.85f, 1};
-constexpr Color kInk{0.08f, 0.08f, 0.08f, 1};
-constexpr Color kShadeColor{0, 0, 0, 0.6f};
-constexpr Color kPopupColor{0.14f, 0.15f, 0.19f, 1};
 constexpr Color kBadgeColor{0.11f, 0.11f, 0.14f, 0.85f};
 constexpr float kSavedTextSeconds = 1.5f;
 
@@ -64,10 +62,10 @@ engine::Text* TextElement(const char* name, GameObject* parent, Vector2 lowerLef
 }
 
 engine::Button* MakeButton(const char* name, GameObject* parent, Vector2 lowerLeft, Vector2 size, std::string label,
-                           int fontSize, Color color, std::function<void()> onClick) {
+                           int fontSize, ButtonStyle style, std::function<void()> onClick) {
     GameObject* obj = Element(name, parent, lowerLeft, size);
-    engine::Button* button = ui_factory::AddButton(obj, color, std::move(onClick), true);
-    ui_factory::AddCaption(obj, "Label", std::move(label), fontSize, kInk, 2);
+    engine::Button* button = ui_factory::AddButton(obj, style, std::move(onClick), true);
+    ui_factory::AddCaption(obj, "Label", std::move(label), fontSize, style, 2);
     return button;
 }
 
@@ -96,7 +94,7 @@ PlaceableUnitContent* BuildEntry(int index, GameObject* parent, Vector2 lowerLef
     GameObject* blind = Element("Blind", obj, {8, 64}, {64, 64});
     AddImage(blind, kBlindColor, false);
 
-    *infoButton = MakeButton("InfoButton", obj, {84, 78}, {50, 50}, "i", 28, kHelpButtonColor,
+    *infoButton = MakeButton("InfoButton", obj, {84, 78}, {50, 50}, "i", 28, ButtonStyle::Help,
                              [content] { content->ButtonOpenInfoView(); });
 
     // The cost and the unlocking stage share a line: an entry shows one or the other.
@@ -134,7 +132,7 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     for (int n = 1; n <= 14; ++n) {
         std::string name = "Grade" + std::to_string(n);
         ui.gradeButtons.push_back(MakeButton(name.c_str(), grades, {static_cast<float>((n - 1) * 52), 0}, {48, 48},
-                                             std::to_string(n), 22, Color::White(),
+                                             std::to_string(n), 22, ButtonStyle::Toggle,
                                              [panel, n] { PlacePannelButtonChangeGrade(*panel, n); }));
     }
     ui.deckNumText = TextElement("DeckNumText", root, {1008, 148}, {150, 48}, 22, Color::White());
@@ -152,7 +150,7 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     const char* modeIcons[] = {"icons/ui/place", "icons/ui/remove", "icons/ui/exchange"};
     for (int mode = 0; mode < 3; ++mode) {
         ui.modeButtons.push_back(MakeButton(modeNames[mode], modes, {static_cast<float>(mode * 98), 0}, {92, 136},
-                                            modeLabels[mode], 24, Color::White(),
+                                            modeLabels[mode], 24, ButtonStyle::Toggle,
                                             [panel, mode] { panel->ButtonSetPlaceModeType(mode); }));
         ui_factory::AddButtonIcon(ui.modeButtons.back()->gameObject(), modeIcons[mode], 52, true);
     }
@@ -165,12 +163,15 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     }
 
     GameObject* deck = Element("Deck", root, {1040, 4}, {236, 136});
-    ui.nextDeckButton = MakeButton("NextDeckButton", deck, {0, 72}, {236, 64}, "다음 배치", 24, kButtonColor,
+    ui.nextDeckButton = MakeButton("NextDeckButton", deck, {0, 72}, {236, 64}, "다음 배치", 24, ButtonStyle::Secondary,
                                    [panel] { PlacePannelButtonChangeDeck(*panel); });
-    ui.loadDeckButton = MakeButton("LoadDeckButton", deck, {0, 0}, {115, 64}, "불러오기", 22, kButtonColor,
+    ui_factory::AddButtonIcon(ui.nextDeckButton->gameObject(), "icons/ui/deck", 30, false);
+    ui.loadDeckButton = MakeButton("LoadDeckButton", deck, {0, 0}, {115, 64}, "불러오기", 22, ButtonStyle::Secondary,
                                    [panel] { panel->ButtonLoadDeck(); });
-    ui.saveDeckButton = MakeButton("SaveDeckButton", deck, {121, 0}, {115, 64}, "저장", 22, kButtonColor,
+    ui_factory::AddButtonIcon(ui.loadDeckButton->gameObject(), "icons/ui/load", 24, false);
+    ui.saveDeckButton = MakeButton("SaveDeckButton", deck, {121, 0}, {115, 64}, "저장", 22, ButtonStyle::Secondary,
                                    [panel] { PlacePannelButtonSaveDeck(*panel); });
+    ui_factory::AddButtonIcon(ui.saveDeckButton->gameObject(), "icons/ui/save", 24, false);
 
     panel->gradeButtonsImages.clear();
     for (engine::Button* b : ui.gradeButtons) panel->gradeButtonsImages.push_back(b->gameObject()->GetComponent<engine::Image>());
@@ -189,45 +190,58 @@ UnitInfoPopupView* BuildUnitInfoPopup(GameObject* mainUI) {
 
     GameObject* rootView = Stretched("RootView", viewObj);
     // The shade takes the pointer: nothing behind the popup reacts while it is open.
-    AddImage(rootView, kShadeColor, true);
+    AddImage(rootView, skin::kDim, true);
     view->rootView = rootView;
 
     GameObject* panel = ui_factory::UiObject("Panel", rootView, {0.5f, 0.5f}, {0, 0}, {960, 640});
-    AddImage(panel, kPopupColor, true);
+    ui_factory::AddPopupPanel(panel)->raycastTarget = true;
 
-    GameObject* icon = Element("Icon", panel, {24, 496}, {120, 120});
+    // The unit in a well, its name beside it, the name's help and the close button at the right.
+    ui_factory::AddInset(Element("IconBack", panel, {24, 488}, {132, 132}))->raycastTarget = false;
+    GameObject* icon = Element("Icon", panel, {30, 494}, {120, 120});
     view->iconImage = AddImage(icon, Color::White(), false);
+    view->iconImage->preserveAspect = true;
     GameObject* badge = Element("Label", icon, {-4, -4}, {40, 28});
     AddImage(badge, kBadgeColor, false);
     view->iconLabelText = AddText(badge, {}, 20, Color::White());
-    view->nameText = TextElement("NameText", panel, {160, 556}, {640, 60}, 36, Color::White(), TextAnchor::MiddleLeft);
-    MakeButton("NameHelpButton", panel, {808, 560}, {56, 56}, "?", 30, kHelpButtonColor,
+    view->nameText =
+        TextElement("NameText", panel, {176, 556}, {612, 60}, 36, skin::kTitleText, TextAnchor::MiddleLeft);
+    MakeButton("NameHelpButton", panel, {806, 562}, {56, 56}, "?", 30, ButtonStyle::Help,
                [view] { view->ButtonShowStatInfo(100); });
-    MakeButton("CloseButton", panel, {880, 560}, {64, 64}, "X", 32, kButtonColor, [view] { view->Close(); });
+    ui_factory::MakeRound(MakeButton("CloseButton", panel, {876, 558}, {64, 64}, "X", 30, ButtonStyle::Secondary,
+                                     [view] { view->Close(); }));
 
+    // The row's kind, cost and reach, one line each, in a card.
+    ui_factory::SkinCard(AddImage(Element("InfoBack", panel, {16, 298}, {928, 178}), Color::White(), false));
     engine::Text** infoTexts[] = {&view->infoText1, &view->infoText2, &view->infoText3};
     for (int line = 0; line < 3; ++line) {
-        float y = static_cast<float>(432 - line * 60);
+        float y = static_cast<float>(418 - line * 56);
         std::string textName = "InfoText" + std::to_string(line + 1);
         std::string helpName = "InfoHelpButton" + std::to_string(line + 1);
-        *infoTexts[line] = TextElement(textName.c_str(), panel, {24, y}, {848, 52}, 26, Color::White(),
+        *infoTexts[line] = TextElement(textName.c_str(), panel, {36, y}, {836, 52}, 26, skin::kText,
                                        TextAnchor::MiddleLeft);
         int num = 101 + line;
-        MakeButton(helpName.c_str(), panel, {880, y}, {56, 52}, "?", 28, kHelpButtonColor,
+        MakeButton(helpName.c_str(), panel, {880, y + 2}, {48, 48}, "?", 26, ButtonStyle::Help,
                    [view, num] { view->ButtonShowStatInfo(num); });
     }
 
-    // Five rows of three, read down each column in the order of the ability table.
-    GameObject* stats = Element("Stats", panel, {24, 16}, {912, 284});
+    // Five rows of three, read down each column in the order of the ability table; the unit's
+    // stats close up so that they read as one block.
+    GameObject* stats = Element("Stats", panel, {16, 12}, {928, 276});
+    auto* grid = stats->AddComponent<GridLayout>();
+    grid->cellSize = {304, 52};
+    grid->spacing = {8, 4};
+    grid->rows = 5;
     for (int k = 0; k < UnitInfoPopupView::kStatCount; ++k) {
         int column = k / 5, row = k % 5;
         std::string name = "Stat" + std::to_string(k);
-        GameObject* stat = Element(name.c_str(), stats, {static_cast<float>(column * 308), static_cast<float>(228 - row * 57)},
-                                   {296, 52});
+        GameObject* stat = Element(name.c_str(), stats,
+                                   {static_cast<float>(column * 312), static_cast<float>(224 - row * 56)}, {304, 52});
+        ui_factory::SkinCard(AddImage(stat, Color::White(), false));
         view->statTexts[static_cast<size_t>(k)] =
-            TextElement("Text", stat, {0, 0}, {236, 52}, 22, Color::White(), TextAnchor::MiddleLeft);
+            TextElement("Text", stat, {14, 0}, {236, 52}, 22, skin::kText, TextAnchor::MiddleLeft);
         int num = k + 1;
-        MakeButton("HelpButton", stat, {244, 0}, {52, 52}, "?", 26, kHelpButtonColor,
+        MakeButton("HelpButton", stat, {254, 4}, {44, 44}, "?", 24, ButtonStyle::Help,
                    [view, num] { view->ButtonShowStatInfo(num); });
         view->statObjs[static_cast<size_t>(k)] = stat;
     }
@@ -243,7 +257,10 @@ SpriteSystem* BuildSpriteSystem(GameObject* parent, const TextAsset& unitDataTex
     // The generated icons: sprites/icons/units/<idx>.png and sprites/icons/ui/<name>.png.
     engine::SpriteAtlas::AddImageFolder("icons/units/");
     engine::SpriteAtlas::AddImageFolder("icons/ui/");
-    sprites->uiIconAtlas.sprites = {"play", "continue", "pause", "paused", "settings", "traits", "place", "remove", "exchange", "notice"};
+    sprites->uiIconAtlas.sprites = {"play",  "continue", "pause",   "paused", "settings", "traits",   "place",
+                                    "remove", "exchange", "notice",  "flag",   "go",       "retry",    "next",
+                                    "clear", "close",    "music",   "effects", "language", "terms",   "privacy",
+                                    "rate",  "quit",     "ok",      "lock",   "load",     "save",     "deck"};
     try {
         for (const BaseUnitData& row : JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path))
             sprites->unitIcons.sprites.push_back(std::to_string(row.idx));

@@ -117,7 +117,7 @@ TEST_F(ScriptTest, TypedStageNumbersAreCheckedAgainstTheHighestStage) {
         std::filesystem::create_directories(dataDir);
         Seed(5);
         ScriptRun run = Run(json::array({
-            {{"tap", {100, 122}}},  // focuses the stage number field
+            {{"tapAt", "mainUI/StageControls/StageNumInput"}},  // focuses the stage number field
             {{"text", c.typed}},
             {{"click", "mainUI/StageControls/StageChangeButton"}},
             {{"dump", "typed"}},

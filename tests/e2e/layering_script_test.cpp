@@ -96,10 +96,10 @@ TEST_F(ScriptTest, TheUnitInfoPopupsOwnButtonsTakeTheirTapsWhereTheTopBarLiesBen
     Seed(3);
     ScriptRun run = Run(json::array({
         {{"click", kInfoButton}},
-        {{"tapAt", std::string(kInfoPanel) + "/NameHelpButton"}},  // over the settings button
+        {{"tap", {994, 66}}},  // the top of the name's help button, over the settings button
         {{"dump", "help"}},
         {{"tapAt", "mainUI/SimplePopupView/RootView/CloseButton"}},
-        {{"tap", {1090, 80}}},  // the top of the close button, over the stat tree button
+        {{"tap", {1090, 64}}},  // the top of the close button, over the settings button
         {{"dump", "closed"}},
     }));
     ASSERT_EQ(run.code, 0) << run.err;
@@ -115,15 +115,16 @@ TEST_F(ScriptTest, DumpsGiveShownTextsAndButtonsTheirRectanglesOnTheReferenceScr
     ScriptRun run = Run(json::array({{{"dump", "screen"}}}));
     ASSERT_EQ(run.code, 0) << run.err;
     const json& d = run.Dump("screen");
-    // The stat tree button: 180 x 80, 20 in from the top right corner of the 1280 x 720 screen.
+    // The stat tree button: 150 x 60, 10 in from the top right corner of the 1280 x 720 screen.
     json statTree;
     for (const json& b : d["buttons"])
         if (b["path"] == "mainUI/StatTreeButton") statTree = b["rect"];
-    EXPECT_EQ(statTree, json::array({1080, 20, 180, 80}));
+    EXPECT_EQ(statTree, json::array({1120, 10, 150, 60}));
+    // Its caption: one line high, in the middle, right of the glyph.
     json caption;
     for (const json& t : d["texts"])
         if (t["path"] == "mainUI/StatTreeButton/Text") caption = t["rect"];
-    EXPECT_EQ(caption, statTree);
+    EXPECT_EQ(caption, json::array({1156, 20.5, 110, 39}));
     // Hidden buttons are left out.
     for (const json& b : d["buttons"]) EXPECT_NE(b["path"], "mainUI/PauseButton");
 }
