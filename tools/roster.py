@@ -132,7 +132,7 @@ ROSTER = [
     unit(36, "용기병", "Dragoon", "竜騎兵", 47, 8, (M, ATK, PHY, DIS), 130, (9, 14, 8), BOLT,
          range=9, aspd=3, move=4, pow=12, vit=10, acc=2),
     unit(37, "흑기사", "Black Knight", "黒騎士", 48, 8, (M, ATK, PHY, MEL), 135, (8, 13, 8),
-         area=2, count=2, aspd=2, move=3, pow=10, vit=10, vamp=3, hard=2),
+         area=2, count=2, aspd=2, move=3, pow=10, vit=10, vamp=2, hard=2),
     unit(38, "바위 거인", "Stone Giant", "岩の巨人", 50, 8, (G, DEF, PHY, MEL), 150, (11, 17, 12),
          area=3, count=3, aspd=0, move=0, pow=8, vit=24, hard=4, weight=6, endure=4),
     unit(39, "척탄병", "Grenadier", "擲弾兵", 52, 8, (S, ATK, PHY, DIS), 125, (10, 15, 6), SHELL, (10, 0.8),
@@ -146,7 +146,7 @@ ROSTER = [
     unit(42, "도끼 전사", "Axe Warrior", "斧戦士", 56, 9, (S, ATK, PHY, MEL), 140, (5, 9, 6),
          aspd=5, move=3, pow=14, vit=12, mdodge=2, acc=3),
     unit(43, "명사수", "Marksman", "名射手", 58, 9, (S, ATK, PHY, DIS), 145, (12, 17, 6), BOLT,
-         range=14, aspd=2, move=1, pow=19, vit=11, acc=4, pen=3),
+         range=14, aspd=3, move=1, pow=19, vit=11, acc=4, pen=3),
     unit(44, "폭풍 마법사", "Storm Mage", "嵐の魔術師", 60, 9, (S, ATK, MAG, DIS), 150, (9, 14, 6), SPARK, (8, 0.7),
          range=9, area=3, count=3, aspd=1, move=1, pow=14, vit=11, stun=3),
     unit(45, "철갑 코뿔소", "Armored Rhino", "装甲サイ", 60, 9, (B, ATK, PHY, MEL), 160, (13, 19, 10),
@@ -190,7 +190,7 @@ ROSTER = [
 
     # grade 13: holy blades, titans, the trebuchet, blizzard, death knights
     unit(61, "성검사", "Holy Blade", "聖剣士", 86, 13, (S, ATK, MAG, MEL), 205, (7, 11, 6),
-         area=2, count=2, aspd=3, move=3, pow=19, vit=20, pen=4, acc=3, regen=1),
+         area=2, count=2, aspd=4, move=3, pow=19, vit=20, pen=4, acc=3, regen=1),
     unit(62, "타이탄", "Titan", "巨神兵", 87, 13, (G, ATK, PHY, MEL), 240, (13, 21, 12),
          area=4, count=4, aspd=0, move=1, pow=19, vit=35, push=4, stun=2, weight=8, endure=4),
     unit(63, "대투석기", "Trebuchet", "大投石機", 89, 13, (B, ATK, PHY, DIS), 230, (15, 23, 10), BOULDER, (10, 1.0),
