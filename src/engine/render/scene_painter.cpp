@@ -309,8 +309,11 @@ void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int 
     const int b = std::min(border, std::min(width, height) / 2);
     const float d = std::min(static_cast<float>(b) * 0.5f, std::min(box.w, box.h) * 0.5f);
     const int sx[] = {0, b, width - b, width}, sy[] = {0, b, height - b, height};
-    const float dx[] = {box.x, box.x + d, box.x + box.w - d, box.x + box.w};
-    const float dy[] = {box.y, box.y + d, box.y + box.h - d, box.y + box.h};
+    // The pieces meet on whole output pixels: placed at fractions, each is rounded on its own and
+    // a hairline of what lies beneath shows between two of them.
+    auto snap = [this](float v) { return std::round(v * density_) / density_; };
+    const float dx[] = {snap(box.x), snap(box.x + d), snap(box.x + box.w - d), snap(box.x + box.w)};
+    const float dy[] = {snap(box.y), snap(box.y + d), snap(box.y + box.h - d), snap(box.y + box.h)};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) {
             SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
