@@ -18,8 +18,6 @@ using engine::GameObject;
 namespace {
 // The skin's images are drawn by tools/artgen; a missing one leaves the plain colour.
 constexpr int kSkinBorder = 20;
-// The untinted face of ui/toggle, as tools/artgen draws it (#d2d7e2).
-constexpr Color kToggleFace{210 / 255.0f, 215 / 255.0f, 226 / 255.0f, 1};
 // How far a popup's shadow spreads past its panel, and how far down it falls.
 constexpr float kShadowSpread = 14, kShadowDrop = 8;
 }  // namespace
@@ -203,7 +201,7 @@ engine::Text* AddCaption(GameObject* button, std::string childName, std::string 
         auto* ink = button->AddComponent<CaptionInk>();
         ink->face = button->GetComponent<engine::Image>();
         ink->caption = caption;
-        ink->faceColor = kToggleFace;
+        ink->faceColor = skin::kToggleFace;
         ink->darkInk = skin::kInk;
         ink->lightInk = Color::White();
         ink->Apply();

@@ -29,6 +29,10 @@ inline constexpr engine::Color kTitleText{0.96f, 0.79f, 0.42f, 1};  // titles on
 inline constexpr engine::Color kDim{0.02f, 0.03f, 0.05f, 0.62f};
 // Row backs and wells inside a panel.
 inline constexpr engine::Color kWell{0.15f, 0.17f, 0.21f, 1};
+// The untinted faces of ui/button (#f2f2ee) and ui/toggle (#dee2ea) as tools/artgen draws them;
+// the toggle's is darker, so that the game's grey leaves room for a white caption.
+inline constexpr engine::Color kButtonFace{242 / 255.0f, 242 / 255.0f, 238 / 255.0f, 1};
+inline constexpr engine::Color kToggleFace{222 / 255.0f, 226 / 255.0f, 234 / 255.0f, 1};
 }  // namespace skin
 
 // What a button is for, which decides its face and the ink of its caption.

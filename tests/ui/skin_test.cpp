@@ -17,10 +17,6 @@ using ui_factory::ButtonStyle;
 
 namespace {
 
-// The untinted faces as the art generator draws them: ui/button (#f2f2ee) and ui/toggle (#d2d7e2).
-constexpr Color kButtonFace{242 / 255.0f, 242 / 255.0f, 238 / 255.0f, 1};
-constexpr Color kToggleFace{210 / 255.0f, 215 / 255.0f, 226 / 255.0f, 1};
-
 Color Times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, 1}; }
 
 float ContrastOf(Color ink, Color face) {
@@ -42,7 +38,7 @@ protected:
 
 TEST_F(SkinTest, EveryStylesCaptionReadsOnItsFace) {
     for (ButtonStyle style : {ButtonStyle::Primary, ButtonStyle::Secondary, ButtonStyle::Danger, ButtonStyle::Help}) {
-        Color face = Times(ui_factory::FaceColor(style), kButtonFace);
+        Color face = Times(ui_factory::FaceColor(style), ui_factory::skin::kButtonFace);
         EXPECT_GE(ContrastOf(ui_factory::InkColor(style), face), 4.5f) << static_cast<int>(style);
     }
 }
@@ -68,7 +64,7 @@ TEST_F(SkinTest, AToggleCaptionTakesTheInkThatReadsOnEveryColourTheGamePaintsIts
         image->color = c.paint;
         Frames(1);
         EXPECT_EQ(caption->color, c.ink) << c.name;
-        EXPECT_GE(ContrastOf(caption->color, Times(c.paint, kToggleFace)), 4.5f) << c.name;
+        EXPECT_GE(ContrastOf(caption->color, Times(c.paint, ui_factory::skin::kToggleFace)), 4.5f) << c.name;
     }
 }
 

@@ -400,7 +400,7 @@ void DrawInterface(const fs::path& sprites) {
     // those whose colour the game sets from their state (white when chosen, grey when not,
     // yellow when waiting) from a darker face, so that grey leaves room for white text.
     RaisedFace(ui / "button.png", Hex(0xf2f2ee), 16);
-    RaisedFace(ui / "toggle.png", Hex(0xd2d7e2), 16);  // ui_factory::kToggleFace
+    RaisedFace(ui / "toggle.png", Hex(0xdee2ea), 16);  // ui_factory::skin::kToggleFace
     RoundFace(ui / "round.png", Hex(0xf2f2ee));
     InsetFace(ui / "field.png");
     ShadowFace(ui / "shadow.png");
