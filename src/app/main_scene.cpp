@@ -298,6 +298,10 @@ void BuildStageControls(MainScene& s) {
     auto* field = fieldObj->AddComponent<engine::InputField>();
     engine::Text* fieldText = AddText("Text", fieldObj, "", kCenter, {0, 0}, {100, 52}, 30);
     field->textComponent = fieldText;
+    // An empty well says what goes in it.
+    engine::Text* hint = AddText("Placeholder", fieldObj, "스테이지", kCenter, {0, 0}, {100, 52}, 22);
+    hint->color = ui_factory::skin::kMutedText;
+    field->placeholder = hint;
     battle->stageNumInput = field;
     auto at = [](float x) { return x - kStageGroupX; };
     BarButton("StageChangeButton", group, "이동", at(338), 96, "go", ButtonStyle::Secondary,

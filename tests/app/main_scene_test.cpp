@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "../battle/controller_fixture.h"
 #include "battle/camera_mover.h"
@@ -13,8 +15,11 @@
 #include "services/sprite_system.h"
 #include "ui/escape_system.h"
 #include "ui/toggle_button_system.h"
+#include "engine/camera.h"
+#include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 
 namespace {
 
@@ -91,6 +96,37 @@ TEST_F(MainSceneLayoutTest, TheBattleButtonsReachTheController) {
     click("mainUI/StageControls/StageChangeButton");
     EXPECT_EQ(Record().lateSelectStageNum, 3);
     EXPECT_EQ(Battle().curStageText->text, "3");
+}
+
+TEST_F(MainSceneLayoutTest, TheTopBarLeavesTheTopRowOfBothPlacementAreasInView) {
+    Record().GetCurPlaceDeck() = {UserBattleDataBase::UnitPlaceData(1, {2.25f, 1.75f})};
+    Start();
+    // A figure standing in an area's top row rises about 0.6 above the area's top edge (the
+    // giants most); the bar's lower edge must stay above that.
+    auto clearLine = [&](const char* area) {
+        auto* sprite = Find(area)->GetComponent<engine::SpriteRenderer>();
+        engine::Vector3 top = sprite->gameObject()->position();
+        top.y += sprite->size.y + 0.6f;
+        return engine::Camera::main()->WorldToScreenPoint(top).y;
+    };
+    const float line = std::max(clearLine("Battlefield/AllyPlaceArea"), clearLine("Battlefield/EnemyPlaceArea"));
+    auto expectAbove = [&](const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            engine::GameObject* obj = Find(path);
+            ASSERT_NE(obj, nullptr) << path;
+            EXPECT_TRUE(obj->activeInHierarchy()) << path;
+            engine::Rect r = obj->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_GE(r.y, line) << path;
+            EXPECT_LE(r.y + r.height, 720) << path;
+        }
+    };
+    expectAbove({"mainUI/StageChip", "mainUI/CurStageText", "mainUI/HighestStageText",
+                 "mainUI/StageControls/StageNumInput", "mainUI/StageControls/StageChangeButton",
+                 "mainUI/StageControls/ResetStageButton", "mainUI/StageControls/NextStageButton",
+                 "mainUI/ClearAllButton", "mainUI/SettingButton", "mainUI/StatTreeButton"});
+    Find("mainUI/PlayButton")->GetComponent<engine::Button>()->Click();
+    ASSERT_EQ(Battle().curBattleStateType, BattleStateType::Play);
+    expectAbove({"mainUI/StageChip", "mainUI/HpBarView", "mainUI/PauseButton", "mainUI/ContinueButton"});
 }
 
 }  // namespace
