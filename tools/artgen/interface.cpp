@@ -27,6 +27,13 @@ void RoundedSquare(cairo_t* cr, int n, double inset, double r) {
     cairo_close_path(cr);
 }
 
+// Fills that square in `c`.
+void FillRounded(cairo_t* cr, int n, double inset, double r, Rgb c, double a = 1) {
+    RoundedSquare(cr, n, inset, r);
+    Source(cr, c, a);
+    cairo_fill(cr);
+}
+
 struct PixelCanvas : Canvas {
     explicit PixelCanvas(int n) : Canvas(n, n, 0, 0, 1) { cairo_identity_matrix(cr()); }
 };
@@ -36,12 +43,8 @@ void PanelFace(const fs::path& file, Rgb fill, Rgb edge, double radius) {
     const int n = 64;
     PixelCanvas cv(n);
     cairo_t* cr = cv.cr();
-    RoundedSquare(cr, n, 0.5, radius);
-    Source(cr, edge);
-    cairo_fill(cr);
-    RoundedSquare(cr, n, 4, radius - 3);
-    Source(cr, fill);
-    cairo_fill(cr);
+    FillRounded(cr, n, 0.5, radius, edge);
+    FillRounded(cr, n, 4, radius - 3, fill);
     Save(cv, file);
 }
 
@@ -51,12 +54,8 @@ void RaisedFace(const fs::path& file, Rgb fill, double radius) {
     const int n = 64;
     PixelCanvas cv(n);
     cairo_t* cr = cv.cr();
-    RoundedSquare(cr, n, 0.5, radius);
-    Source(cr, kOutline);
-    cairo_fill(cr);
-    RoundedSquare(cr, n, 3, radius - 2);
-    Source(cr, Darker(fill, 0.22));
-    cairo_fill(cr);
+    FillRounded(cr, n, 0.5, radius, kOutline);
+    FillRounded(cr, n, 3, radius - 2, Darker(fill, 0.22));
     cairo_save(cr);
     RoundedSquare(cr, n, 3, radius - 2);
     cairo_clip(cr);
@@ -107,12 +106,8 @@ void InsetFace(const fs::path& file) {
     const int n = 64;
     PixelCanvas cv(n);
     cairo_t* cr = cv.cr();
-    RoundedSquare(cr, n, 0.5, 12);
-    Source(cr, Hex(0x5b6478));
-    cairo_fill(cr);
-    RoundedSquare(cr, n, 3.5, 9);
-    Source(cr, Hex(0x161a22));
-    cairo_fill(cr);
+    FillRounded(cr, n, 0.5, 12, Hex(0x5b6478));
+    FillRounded(cr, n, 3.5, 9, Hex(0x161a22));
     cairo_save(cr);
     RoundedSquare(cr, n, 3.5, 9);
     cairo_clip(cr);
@@ -130,9 +125,7 @@ void ShadowFace(const fs::path& file) {
     PixelCanvas cv(n);
     cairo_t* cr = cv.cr();
     for (int i = 0; i < layers; ++i) {
-        RoundedSquare(cr, n, i, 26 - i * 0.5);
-        Source(cr, {0, 0, 0}, 0.028);
-        cairo_fill(cr);
+        FillRounded(cr, n, i, 26 - i * 0.5, {0, 0, 0}, 0.028);
     }
     Save(cv, file);
 }
