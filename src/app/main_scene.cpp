@@ -398,7 +398,7 @@ void BuildResultView(MainScene& s) {
     ui_factory::AddPopupPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 380}));
     view->resultText = AddText("ResultText", root, "", kCenter, {0, 80}, {560, 110}, 72);
     view->wonColor = ui_factory::skin::kTitleText;
-    view->lostColor = {0.94f, 0.56f, 0.5f, 1};
+    view->lostColor = ui_factory::skin::kBadText;
     view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-145, -90}, {260, 96},
                                      [view] { view->ButtonReset(); })->gameObject();
     ui_factory::AddButtonIcon(view->resetButtonObj, "icons/ui/retry", 34, false);

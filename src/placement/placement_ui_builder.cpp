@@ -137,8 +137,9 @@ PlacementUi BuildPlacementPanelUi(GameObject* mainUI, PlacePannel* panel) {
     }
     ui.deckNumText = TextElement("DeckNumText", root, {1008, 148}, {150, 48}, 22, Color::White());
     GameObject* saved = Element("SavedText", root, {1164, 148}, {112, 48});
-    AddImage(saved, Color{0.16f, 0.40f, 0.22f, 1}, false);
-    AddText(Stretched("Label", saved, 2), "저장 완료", 22, Color::Yellow());
+    // A chip of the skin's panel, its word in the colour of a thing done.
+    ui_factory::AddPanel(saved)->raycastTarget = false;
+    AddText(Stretched("Label", saved, 4), "저장 완료", 22, skin::kGoodText);
     saved->AddComponent<AutoInactive>()->inactiveTime = kSavedTextSeconds;
     saved->SetActive(false);
     ui.savedTextObj = saved;

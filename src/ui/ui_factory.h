@@ -25,6 +25,8 @@ inline constexpr engine::Color kInk{0.106f, 0.106f, 0.141f, 1};     // on light 
 inline constexpr engine::Color kText{0.96f, 0.96f, 0.94f, 1};      // on panels and dark faces
 inline constexpr engine::Color kMutedText{0.72f, 0.76f, 0.84f, 1};  // secondary lines on panels
 inline constexpr engine::Color kTitleText{0.96f, 0.79f, 0.42f, 1};  // titles on panels, warm gold
+inline constexpr engine::Color kGoodText{0.55f, 1, 0.55f, 1};      // done, allowed: on panels
+inline constexpr engine::Color kBadText{1, 0.52f, 0.46f, 1};       // refused, lost: on panels
 // A full-screen shade under a view; it also keeps touches off what lies beneath.
 inline constexpr engine::Color kDim{0.02f, 0.03f, 0.05f, 0.62f};
 // Row backs and wells inside a panel.

@@ -232,8 +232,8 @@ PopupViews BuildPopups(GameObject* mainUI) {
         ImageOf(notice)->color = Color::Clear();
         view->buttonImage = ImageOf(notice);
         view->displayText = notice->gameObject()->GetComponentsInChildren<engine::Text>(true).front();
-        view->positiveTextColor = {0.55f, 1, 0.55f, 1};
-        view->negativeTextColor = {1, 0.52f, 0.46f, 1};
+        view->positiveTextColor = skin::kGoodText;
+        view->negativeTextColor = skin::kBadText;
         out.noticePopupView = view;
     }
     // Messages: with an icon the text sits above it, without one it is centred. Everything sits
