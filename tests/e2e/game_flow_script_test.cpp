@@ -24,6 +24,12 @@ std::string RecordsDump(const std::string& dataDir) {
     if (p) pclose(p);
     return out;
 }
+
+// The shipped campaign's last stage.
+int LastStage() {
+    std::ifstream in(std::string(FL_SOURCE_DIR) + "/content/stages.json");
+    return static_cast<int>(json::parse(in)["lists"].size());
+}
 }  // namespace
 
 TEST_F(ScriptTest, AWonBattleRaisesTheStageAndEveryWayOutOfTheResultOpensAStage) {
@@ -83,7 +89,8 @@ TEST_F(ScriptTest, ALostBattleReplaysTheSameStage) {
 }
 
 TEST_F(ScriptTest, PlayWithNoUnitIsRefusedAndNextStageStopsAtTheLastStage) {
-    Seed(20, true, 20);
+    const int last = LastStage();
+    Seed(last, true, last);
     ScriptRun run = Run(json::array({
         {{"click", "mainUI/PlayButton"}},
         {{"dump", "empty"}},
@@ -94,9 +101,10 @@ TEST_F(ScriptTest, PlayWithNoUnitIsRefusedAndNextStageStopsAtTheLastStage) {
     ASSERT_EQ(run.code, 0) << run.err;
     EXPECT_EQ(run.Dump("empty")["battleState"], "Wait");
     EXPECT_EQ(run.Dump("empty")["popup"], "하나 이상의 유닛을 배치해야 합니다.");
-    EXPECT_EQ(run.Dump("last")["lateSelectStageNum"], 20);
+    EXPECT_EQ(run.Dump("last")["lateSelectStageNum"], last);
     EXPECT_EQ(run.Dump("last")["popup"], "다음 스테이지가 없습니다.");
-    EXPECT_EQ(TextsAt(run.Dump("last"), "mainUI/HighestStageText"), std::vector<std::string>{"20 / 20"});
+    const std::string both = std::to_string(last) + " / " + std::to_string(last);
+    EXPECT_EQ(TextsAt(run.Dump("last"), "mainUI/HighestStageText"), std::vector<std::string>{both});
 }
 
 TEST_F(ScriptTest, TypedStageNumbersAreCheckedAgainstTheHighestStage) {
