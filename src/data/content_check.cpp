@@ -373,6 +373,12 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
                     c.Report(statTreeT, {r, std::string("bonusStatDatas"), k, std::string("statType")},
                              fmt::format("row {}: statType {} is not a member of StatTreeDataType", row.idx,
                                          static_cast<int32_t>(opt.statType)));
+                // Choosing placeSpace shifts every saved deck half a cell, whatever the point.
+                if (opt.statType == StatTreeDataType::placeSpace && opt.point != 1)
+                    c.Report(statTreeT, {r, std::string("bonusStatDatas"), k, std::string("point")},
+                             fmt::format("row {}: placeSpace gives {} columns, but choosing it moves the saved "
+                                         "decks by one; only 1 keeps them in place",
+                                         row.idx, opt.point));
             }
         }
     }
