@@ -222,8 +222,8 @@ def lay_out(army):
     return placed, level
 
 
-def make_stage(units, stattree, stage, share):
-    rng = random.Random(stage * 1009 + 17)
+def make_stage(units, stattree, stage, share, variant=0):
+    rng = random.Random(stage * 1009 + 17 + 7919 * variant)
     spend = int(round(share * budget(stage, stattree)))
     army, theme = pick_army(units, stage, spend, rng)
     placed, level = lay_out(army)
@@ -240,7 +240,11 @@ def load():
 
 
 def share_of(tuning, stage):
-    return tuning.get(str(stage), 0.85)
+    """(share of the provisions, which seeded draw); a bare number is a share of draw 0."""
+    value = tuning.get(str(stage), 0.85)
+    if isinstance(value, list):
+        return value[0], value[1]
+    return value, 0
 
 
 def write_stages(stages):
@@ -263,7 +267,7 @@ def generate(tuning, quiet=False):
     if [s["idx"] for s in out] != list(range(1, OPENING + 1)):
         sys.exit(f"stagegen: content/stages.json: stages 1 to {OPENING} must be there, in order")
     for stage in range(OPENING + 1, LAST + 1):
-        s, theme = make_stage(units, stattree, stage, share_of(tuning, stage))
+        s, theme = make_stage(units, stattree, stage, *share_of(tuning, stage))
         out.append(s)
         if not quiet:
             cost = sum(next(u["cost"] for u in units if u["idx"] == e["idx"]) for e in s["enemyDatas"])
@@ -286,46 +290,50 @@ def spikes(needs):
             and needs[s] > max(needs[s - 1], needs[s + 1]) + SPIKE_MARGIN]
 
 
-def tune(frontline, rounds, jobs, extra_rounds=6):
+def tune(frontline, rounds, jobs, extra_rounds=8):
     """Searches each generated stage's share for its target difficulty. Every round plays the
-    stages still open, and each stage's next share is bisected between the largest share it won
-    below its target and the smallest it lost or overshot. The share kept is the tried one won
-    nearest its target with the cheapest units losing; a stage none of whose shares held gets
-    further rounds of its own."""
-    _, _, stages, tuning = load()
-    opening = {s["idx"]: s for s in stages if s["idx"] <= OPENING}
-    for stage in range(OPENING + 1, LAST + 1):
-        tuning.setdefault(str(stage), 0.85)
-    seen = {stage: [] for stage in range(OPENING + 1, LAST + 1)}  # (share, held, need)
+    stages still open; each stage's next share is bisected between the largest share found too
+    easy (the cheapest units win, or the win takes less than the target) and the smallest found
+    too hard (no win, or more than the target). The share kept is the tried one won nearest its
+    target with the cheapest units losing. A stage none of whose shares held gets rounds of its
+    own, and after three of them another seeded draw of its army."""
+    _, _, _, tuning = load()
+    every = list(range(OPENING + 1, LAST + 1))
+    current = {s: list(share_of(tuning, s)) for s in every}
+    seen = {s: [] for s in every}  # (share, variant, held, need, easy)
 
     def held(stage):
-        return [(share, need) for share, ok, need in seen[stage] if ok]
+        return [(share, variant, need) for share, variant, ok, need, _ in seen[stage] if ok]
 
     def play(which):
+        for s in every:
+            tuning[str(s)] = current[s] if current[s][1] else current[s][0]
         generate(tuning, quiet=True)
         doc = run_balance(frontline, ",".join(str(s) for s in which), jobs)
         for line in doc["stages"]:
             stage = line["stage"]
             if "error" in line:
                 sys.exit(f"stagegen: stage {stage}: {line['error']}")
-            share = tuning[str(stage)]
-            ok = line["result"] == "win" and line["spam"]["result"] != "win"
-            seen[stage].append((share, ok, line["difficulty"] if ok else 1.0))
+            share, variant = current[stage]
+            won = line["result"] == "win"
+            spam = line["spam"]["result"] == "win"
             want = target(stage)
-            below = [s for s, w, need in seen[stage] if w and need <= want]
-            above = [s for s, w, need in seen[stage] if not w or need > want]
-            low = max(below) if below else None
-            high = min(above) if above else None
+            need = line["difficulty"] if won else 1.0
+            seen[stage].append((share, variant, won and not spam, need, spam or (won and need <= want)))
+            mine = [o for o in seen[stage] if o[1] == variant]
+            easy = [o[0] for o in mine if o[4]]
+            hard = [o[0] for o in mine if not o[4]]
+            low = max(easy) if easy else None
+            high = min(hard) if hard else None
             if low is not None and high is not None:
                 share = (low + high) / 2
             elif low is not None:
                 share = low * 1.15
             else:
                 share = high * 0.8
-            tuning[str(stage)] = round(min(2.5, max(0.2, share)), 4)
+            current[stage][0] = round(min(2.5, max(0.2, share)), 4)
         return doc
 
-    every = list(range(OPENING + 1, LAST + 1))
     for round_no in range(rounds):
         doc = play(every)
         print(f"round {round_no + 1}: {len(doc['failures'])} failure(s)", flush=True)
@@ -333,6 +341,10 @@ def tune(frontline, rounds, jobs, extra_rounds=6):
         open_stages = [s for s in every if not held(s)]
         if not open_stages:
             break
+        for s in open_stages:
+            tries = [o for o in seen[s] if o[1] == current[s][1]]
+            if len(tries) >= rounds + 3 if current[s][1] == 0 else len(tries) >= 3:
+                current[s] = [0.85, current[s][1] + 1]
         play(open_stages)
         print(f"extra round {round_no + 1}: {len(open_stages)} stage(s) open", flush=True)
     missing = [s for s in every if not held(s)]
@@ -340,13 +352,14 @@ def tune(frontline, rounds, jobs, extra_rounds=6):
         sys.exit(f"stagegen: no share held for stage(s) {missing}; run more rounds")
 
     # Nearest its target for each stage, then lower any stage that still stands out.
-    chosen = {s: min(held(s), key=lambda o: abs(o[1] - target(s))) for s in every}
-    needs = {s: o[1] for s, o in chosen.items()}
+    chosen = {s: min(held(s), key=lambda o: abs(o[2] - target(s))) for s in every}
+    needs = {s: o[2] for s, o in chosen.items()}
     for s in spikes(needs):
-        chosen[s] = min(held(s), key=lambda o: o[1])
-        needs[s] = chosen[s][1]
+        chosen[s] = min(held(s), key=lambda o: o[2])
+        needs[s] = chosen[s][2]
     for s in every:
-        tuning[str(s)] = chosen[s][0]
+        share, variant, _ = chosen[s]
+        tuning[str(s)] = [share, variant] if variant else share
     left = spikes(needs)
     if left:
         print(f"stagegen: stage(s) {left} still stand out; run tune again", flush=True)
