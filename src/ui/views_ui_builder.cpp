@@ -105,8 +105,10 @@ engine::Image* ImageOf(engine::Button* button) { return button->gameObject()->Ge
 
 // ---- stat tree ----
 
+// One column of six a page: rows keep the full width, so every option's text fits its button
+// in every language.
 constexpr int kRowsPerColumn = 6;
-constexpr int kColumnsPerPage = 2;
+constexpr int kColumnsPerPage = 1;
 constexpr float kRowsLeft = 70, kRowsBottom = 140, kRowsWidth = 1140, kRowsHeight = 470;
 
 StatTreeListView* BuildStatTreeRow(GameObject* parent, int index, const StatTreeData& data, float cx, float cy, float w,

@@ -217,8 +217,7 @@ TEST_F(StatTreeViewTest, TheBackKeyAndTheCloseButtonCloseTheTree) {
     EXPECT_TRUE(escape->escapeActions.empty());
 }
 
-// Many rows go on pages of two columns of six; nothing overlaps and every button is a real
-// touch target.
+// Many rows go on pages of six; nothing overlaps and every button is a real touch target.
 TEST_F(StatTreeViewTest, ManyRowsArePagedWithoutOverlaps) {
     auto table = std::make_shared<StatTreeDataList>();
     for (int i = 0; i < 14; ++i)
@@ -235,8 +234,11 @@ TEST_F(StatTreeViewTest, ManyRowsArePagedWithoutOverlaps) {
     GameObject* page0 = engine::Scene::Current().FindPath("bigUI/StatTreeView/RootView/Page0");
     GameObject* page1 = engine::Scene::Current().FindPath("bigUI/StatTreeView/RootView/Page1");
     ASSERT_TRUE(page0 && page1);
-    EXPECT_EQ(page0->childCount(), 12);
-    EXPECT_EQ(page1->childCount(), 2);
+    EXPECT_EQ(page0->childCount(), 6);
+    EXPECT_EQ(page1->childCount(), 6);
+    GameObject* page2 = engine::Scene::Current().FindPath("bigUI/StatTreeView/RootView/Page2");
+    ASSERT_TRUE(page2);
+    EXPECT_EQ(page2->childCount(), 2);
     EXPECT_FALSE(page1->activeSelf());
 
     std::vector<engine::Rect> rects;
