@@ -16,6 +16,7 @@
 #include "ui/escape_system.h"
 #include "ui/toggle_button_system.h"
 #include "engine/camera.h"
+#include "engine/render/sprite_cache.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -127,6 +128,24 @@ TEST_F(MainSceneLayoutTest, TheTopBarLeavesTheTopRowOfBothPlacementAreasInView) 
     Find("mainUI/PlayButton")->GetComponent<engine::Button>()->Click();
     ASSERT_EQ(Battle().curBattleStateType, BattleStateType::Play);
     expectAbove({"mainUI/StageChip", "mainUI/HpBarView", "mainUI/PauseButton", "mainUI/ContinueButton"});
+}
+
+TEST_F(MainSceneLayoutTest, EverySpriteTheScreensAndTheFieldNameIsDrawn) {
+    // A glyph or face that the art generator does not draw leaves a plain box in its place.
+    Record().GetCurPlaceDeck() = {UserBattleDataBase::UnitPlaceData(1, {2.25f, 1.75f})};
+    Start();
+    int named = 0;
+    for (engine::GameObject* obj : engine::Scene::Current().AllObjects()) {
+        std::vector<std::string> sprites;
+        if (auto* image = obj->GetComponent<engine::Image>()) sprites.push_back(image->sprite);
+        if (auto* renderer = obj->GetComponent<engine::SpriteRenderer>()) sprites.push_back(renderer->sprite);
+        for (const std::string& sprite : sprites) {
+            if (sprite.empty()) continue;
+            ++named;
+            EXPECT_FALSE(engine::SpriteCache::PathOf(sprite).empty()) << obj->Path() << ": " << sprite;
+        }
+    }
+    EXPECT_GT(named, 50);
 }
 
 }  // namespace
