@@ -42,7 +42,12 @@ KvStore::~KvStore() {
     if (g_current == this) g_current = nullptr;
 }
 
-void KvStore::Open(const std::string& dataFolder) {
+void KvStore::Open(const std::string& dataFolder) { OpenAs(dataFolder, true); }
+
+void KvStore::OpenThrowaway(const std::string& dataFolder) { OpenAs(dataFolder, false); }
+
+void KvStore::OpenAs(const std::string& dataFolder, bool durable) {
+    durable_ = durable;
     Close();
     std::error_code ec;
     std::filesystem::create_directories(dataFolder, ec);
@@ -103,11 +108,6 @@ void KvStore::Open(const std::string& dataFolder) {
     values_ = std::move(values);
     dirty_.clear();
     path_ = path;
-}
-
-void KvStore::OpenThrowaway(const std::string& dataFolder) {
-    durable_ = false;
-    Open(dataFolder);
 }
 
 void KvStore::Close() {

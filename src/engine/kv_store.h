@@ -58,6 +58,7 @@ public:
     static bool HasCurrent();
 
 private:
+    void OpenAs(const std::string& dataFolder, bool durable);
     void RequireOpen() const;
 
     sqlite3* db_ = nullptr;

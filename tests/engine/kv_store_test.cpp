@@ -103,6 +103,12 @@ TEST_F(KvStoreTest, DurableStoresLogAheadAndThrowawayStoresDoNot) {
     throwaway.Close();
     throwaway.OpenThrowaway(dir_.string());
     EXPECT_EQ(throwaway.GetString("b"), "2");
+    // The same object opened for keeps is durable again.
+    throwaway.Close();
+    throwaway.Open(dir_.string());
+    throwaway.SetString("c", "3");
+    throwaway.Flush();
+    EXPECT_EQ(journalMode(), "wal");
 }
 
 TEST_F(KvStoreTest, KeysAndValuesTravelAsTheyAre) {

@@ -1,9 +1,9 @@
 #pragma once
-// What needs SDL's video, fonts and images: the window, drawing and PNG captures. The game's
-// program keeps these in a module of their own (frontline_video.so beside it), loaded on first
-// use, so that the commands that never draw (simulate, unit-stats, records, content check) start
-// without SDL and its eighty libraries. Programs linked whole (tests, benchmarks, the browser
-// build) reach the same functions directly.
+// What needs SDL's video, fonts and images: the window, drawing and PNG captures. On Linux the
+// game's program keeps these in a module of their own (frontline_video.so beside it), loaded on
+// first use, so that the commands that never draw (simulate, unit-stats, records, content check)
+// start without SDL and its eighty libraries. Programs linked whole (tests, benchmarks, a build
+// with FL_SPLIT_VIDEO off such as the browser's) reach the same functions directly.
 #include <memory>
 #include <string>
 
