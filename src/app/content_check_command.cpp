@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/main_scene.h"
-#include "battle/unit_templates.h"
 #include "data/content_check.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
@@ -75,19 +74,6 @@ int ContentCheckCommand(const std::string& contentDir, std::ostream& out, std::o
     int code = ContentCheck(contentDir, tablesOut, err);
     bool extra = false;
 
-    fs::path templates = fs::path(contentDir) / "unit_templates.json";
-    if (fs::exists(templates)) {
-        std::ifstream in(templates, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        try {
-            ParseUnitTemplates(text.str(), templates.string());
-        } catch (const std::exception& e) {
-            out << e.what() << "\n";
-            extra = true;
-        }
-    }
-
     fs::path magics = fs::path(contentDir) / "Magics";
     if (fs::is_directory(magics)) {
         std::vector<fs::path> files;
@@ -123,7 +109,7 @@ int ContentCheckCommand(const std::string& contentDir, std::ostream& out, std::o
     std::string verdict = tablesOut.str();
     if (extra && code == 0) {
         // The tables were fine; the other files were not.
-        out << "content has errors in its templates, resources or screen texts\n";
+        out << "content has errors in its resources or screen texts\n";
         return 1;
     }
     out << verdict;

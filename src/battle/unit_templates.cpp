@@ -1,8 +1,6 @@
 #include "battle/unit_templates.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
-#include <set>
 #include <utility>
 
 #include "battle/base_explosion.h"
@@ -13,8 +11,7 @@
 #include "data/content_loader.h"
 #include "data/game_data_base.h"
 #include "data/json_document.h"
-#include "data/json_record.h"
-#include "data/parse_memo.h"
+#include "data/json_helper.h"
 #include "engine/application.h"
 #include "engine/game_object.h"
 #include "engine/physics2d.h"
@@ -22,143 +19,8 @@
 
 namespace {
 
-using nlohmann::json;
-
 const char* const kStateNames[] = {BaseUnit::idleAniName, BaseUnit::moveAniName, BaseUnit::attackAniName,
                                    BaseUnit::dieAniName};
-
-// Walks one entry with the path kept for messages.
-class Reader {
-public:
-    explicit Reader(const JsonDocument& doc) : ctx_(doc) {}
-
-    JsonReadContext& ctx() { return ctx_; }
-
-    template <class F>
-    void Member(const json& obj, const char* key, F&& read) {
-        ctx_.Member(obj, key, std::forward<F>(read));
-    }
-
-    void Int(const json& obj, const char* key, int& out, int min) {
-        Member(obj, key, [&](const json& v) {
-            int32_t value = 0;
-            ReadJsonValue(v, value, ctx_);
-            if (value < min) ctx_.Fail("must be at least " + std::to_string(min) + ", found " + std::to_string(value));
-            out = value;
-        });
-    }
-
-    void PositiveFloat(const json& obj, const char* key, float& out) {
-        Member(obj, key, [&](const json& v) {
-            float value = 0;
-            ReadJsonValue(v, value, ctx_);
-            if (!(value > 0)) ctx_.Fail("must be greater than 0, found " + v.dump());
-            out = value;
-        });
-    }
-
-    void Object(const json& v) {
-        if (!v.is_object()) ctx_.Expected("an object", v);
-    }
-
-    engine::Vector2 Vector(const json& v, bool positive) {
-        Object(v);
-        engine::Vector2 out;
-        if (positive) {
-            out = {1, 1};
-            PositiveFloat(v, "x", out.x);
-            PositiveFloat(v, "y", out.y);
-        } else {
-            Member(v, "x", [&](const json& x) { ReadJsonValue(x, out.x, ctx_); });
-            Member(v, "y", [&](const json& y) { ReadJsonValue(y, out.y, ctx_); });
-        }
-        return out;
-    }
-
-    void Drawing(const json& obj, SpriteTemplateData& out) {
-        Member(obj, "sprite", [&](const json& v) { ReadJsonValue(v, out.sprite, ctx_); });
-        Member(obj, "size", [&](const json& v) { out.size = Vector(v, true); });
-        Member(obj, "sortingOrder", [&](const json& v) {
-            int32_t order = 0;
-            ReadJsonValue(v, order, ctx_);
-            out.sortingOrder = order;
-        });
-    }
-
-    engine::AnimationStateDef Animation(const json& v) {
-        Object(v);
-        engine::AnimationStateDef def;
-        bool hasFrames = false;
-        Member(v, "frames", [&](const json& frames) {
-            ReadJsonValue(frames, def.frames, ctx_);
-            if (def.frames.empty()) ctx_.Fail("must name at least one frame");
-            hasFrames = true;
-        });
-        if (!hasFrames) ctx_.Fail("missing key \"frames\"");
-        PositiveFloat(v, "fps", def.framesPerSecond);
-        Member(v, "loop", [&](const json& loop) {
-            if (!loop.is_boolean()) ctx_.Expected("a boolean", loop);
-            def.loop = loop.get<bool>();
-        });
-        return def;
-    }
-
-    ExplosionTemplateData Explosion(const json& v) {
-        Object(v);
-        ExplosionTemplateData out;
-        Int(v, "attackEndFrame", out.attackEndFrame, 1);
-        Drawing(v, out.drawing);
-        return out;
-    }
-
-    ProjectileTemplateData Projectile(const json& v) {
-        Object(v);
-        ProjectileTemplateData out;
-        PositiveFloat(v, "moveSpeed", out.moveSpeed);
-        Member(v, "spawnOffset", [&](const json& o) { out.spawnOffset = Vector(o, false); });
-        Member(v, "explosion", [&](const json& e) {
-            if (!e.is_null()) out.explosion = Explosion(e);
-        });
-        Drawing(v, out.drawing);
-        return out;
-    }
-
-    UnitTemplateData Unit(const json& v) {
-        Object(v);
-        UnitTemplateData out;
-        if (!v.contains("idx")) ctx_.Fail("missing key \"idx\"");
-        Int(v, "idx", out.idx, 1);
-        Int(v, "attackThrowDamageFrame", out.attackThrowDamageFrame, 0);
-        Int(v, "attackEndFrame", out.attackEndFrame, 1);
-        if (out.attackThrowDamageFrame >= out.attackEndFrame) {
-            // The hit frame must fall inside the attack, or the unit never deals a blow.
-            const char* key = v.contains("attackThrowDamageFrame") ? "attackThrowDamageFrame" : "attackEndFrame";
-            ctx_.Push(std::string(key));
-            ctx_.Fail("attackThrowDamageFrame (" + std::to_string(out.attackThrowDamageFrame) +
-                      ") must be less than attackEndFrame (" + std::to_string(out.attackEndFrame) + ")");
-        }
-        Int(v, "dieEndFrame", out.dieEndFrame, 0);
-        Member(v, "projectile", [&](const json& p) {
-            if (!p.is_null()) out.projectile = Projectile(p);
-        });
-        Drawing(v, out.drawing);
-        Member(v, "animations", [&](const json& anims) {
-            Object(anims);
-            for (auto it = anims.begin(); it != anims.end(); ++it) {
-                bool known = false;
-                for (const char* name : kStateNames) known |= it.key() == name;
-                ctx_.Push(it.key());
-                if (!known) ctx_.Fail("unknown animation state (expected Idle, Move, Attack or Die)");
-                out.animations.emplace_back(it.key(), Animation(it.value()));
-                ctx_.Pop();
-            }
-        });
-        return out;
-    }
-
-private:
-    JsonReadContext ctx_;
-};
 
 std::string DefaultName(const char* kind, int idx) { return std::string(kind) + "_" + std::to_string(idx); }
 
@@ -205,32 +67,6 @@ bool HasImage(const std::string& sprite) {
 
 }  // namespace
 
-static std::vector<UnitTemplateData> ParseUnitTemplatesOnce(const std::string& text, const std::string& path);
-
-std::vector<UnitTemplateData> ParseUnitTemplates(const std::string& text, const std::string& path) {
-    return ParseMemo<std::vector<UnitTemplateData>>::Get(path, text, 0, [&] { return ParseUnitTemplatesOnce(text, path); });
-}
-
-static std::vector<UnitTemplateData> ParseUnitTemplatesOnce(const std::string& text, const std::string& path) {
-    JsonDocument doc(path, text);
-    Reader reader(doc);
-    const json& root = doc.root();
-    if (!root.is_array()) reader.ctx().Expected("an array of unit templates", root);
-    std::vector<UnitTemplateData> out;
-    std::set<int> seen;
-    for (size_t i = 0; i < root.size(); ++i) {
-        reader.ctx().Push(i);
-        UnitTemplateData entry = reader.Unit(root[i]);
-        if (!seen.insert(entry.idx).second) {
-            reader.ctx().Push(std::string("idx"));
-            reader.ctx().Fail("a second template for idx " + std::to_string(entry.idx));
-        }
-        out.push_back(std::move(entry));
-        reader.ctx().Pop();
-    }
-    return out;
-}
-
 engine::Vector2 UnitBoxSize(UnitScaleType scaleType) {
     switch (scaleType) {
         case UnitScaleType::Small: return {0.4f, 0.4f};
@@ -243,7 +79,15 @@ engine::Vector2 UnitBoxSize(UnitScaleType scaleType) {
 
 void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) {
     TextAsset asset = ReadTextAsset(templatesJsonPath);
-    BuildUnitTemplates(db, ParseUnitTemplates(asset.text, templatesJsonPath), &GeneratedUnitLooks());
+    std::vector<UnitTemplateData> templates = ParseUnitTemplates(asset.text, templatesJsonPath);
+    bool fault = false;
+    CheckRangedUnitsHaveProjectiles(db.unitDatas, templates, [&](const auto&, const auto&) { fault = true; });
+    if (fault) {
+        // The roster's document only now, to point at the row.
+        JsonDocument roster = JsonHelper::ListDocument(db.unitDataText.text, db.unitDataText.path);
+        CheckRangedUnitsHaveProjectiles(db.unitDatas, templates, content_ranges::FailAt(roster, {std::string("Items")}));
+    }
+    BuildUnitTemplates(db, templates, &GeneratedUnitLooks());
 }
 
 void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,

@@ -10,7 +10,9 @@
 #include "data/content_error.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
+#include "data/content_ranges.h"
 #include "data/json_helper.h"
+#include "data/unit_template_data.h"
 
 namespace {
 
@@ -95,17 +97,6 @@ private:
     int problems_ = 0;
 };
 
-struct UnitTemplateRow {
-    int32_t idx = 0;
-};
-
-template <class E>
-void CheckMember(Checker& c, const Table& t, size_t i, const char* field, E value, const char* typeName,
-                 int32_t unitIdx) {
-    if (IsDefined(value)) return;
-    c.Report(t, {i, std::string(field)},
-             fmt::format("unit {}: {} {} is not a member of {}", unitIdx, field, static_cast<int32_t>(value), typeName));
-}
 
 // Member names the game shows through the localization table.
 #define FL_MEMBER_KEY(member, value) #member,
@@ -116,23 +107,18 @@ const char* const kMemberNameKeys[] = {
 
 // A ranged kind throws its projectile; an area reaches beyond the target's row only through an
 // explosion, and an explosion with no area has nothing to burst on.
-void CheckTemplateFitsUnit(Checker& c, const Table& t, size_t i, const nlohmann::json& entry, const BaseUnitData& u) {
-    auto member = [&](const nlohmann::json& obj, const char* key) -> const nlohmann::json* {
-        auto it = obj.find(key);
-        return it == obj.end() || it->is_null() ? nullptr : &*it;
-    };
-    const nlohmann::json* projectile = entry.is_object() ? member(entry, "projectile") : nullptr;
-    const nlohmann::json* explosion = projectile && projectile->is_object() ? member(*projectile, "explosion") : nullptr;
+void CheckTemplateFitsUnit(Checker& c, const Table& t, size_t i, const UnitTemplateData& entry, const BaseUnitData& u) {
     const bool ranged = u.attackType == UnitDistanceType::Distance;
-    if (ranged && !projectile)
+    const bool explosion = entry.projectile && entry.projectile->explosion;
+    if (ranged && !entry.projectile)
         c.Report(t, {i}, fmt::format("unit {} attacks from a distance, but its template has no projectile", u.idx));
-    if (!ranged && projectile)
+    if (!ranged && entry.projectile)
         c.Report(t, {i, std::string("projectile")},
                  fmt::format("unit {} fights in melee, but its template throws a projectile", u.idx));
     if (explosion && u.area < 1)
         c.Report(t, {i, std::string("projectile"), std::string("explosion")},
                  fmt::format("unit {}: an explosion needs an area of 1 or more, the unit has {}", u.idx, u.area));
-    if (ranged && projectile && !explosion && u.area >= 2)
+    if (ranged && entry.projectile && !explosion && u.area >= 2)
         c.Report(t, {i, std::string("projectile")},
                  fmt::format("unit {}: area {} reaches no one without an explosion on its projectile", u.idx, u.area));
 }
@@ -179,12 +165,13 @@ void CheckGradeLadder(Checker& c, const Table& t, const std::vector<BaseUnitData
     }
 }
 
-}  // namespace
 
-template <>
-struct JsonFields<UnitTemplateRow> {
-    static constexpr auto fields = std::make_tuple(JsonField{"idx", &UnitTemplateRow::idx});
-};
+// Range problems of one table, each at its place.
+content_ranges::Report ReportTo(Checker& c, const Table& t) {
+    return [&c, &t](const Path& path, const std::string& problem) { c.Report(t, path, problem); };
+}
+
+}  // namespace
 
 int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream& err) {
     Checker c(out);
@@ -195,7 +182,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
     std::vector<LocalizationsData> texts;
     StageDataList stages;
     StatTreeDataList statTree;
-    std::vector<UnitTemplateRow> templates;
+    std::vector<UnitTemplateData> templates;
     Table unitsT, textsT, stagesT, statTreeT, templatesT;
 
     // Runs one file's load; on failure the table stays without a document and its checks are skipped.
@@ -232,15 +219,16 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         statTreeT.base = {std::string("lists")};
         statTree = ReadJsonDocument<StatTreeDataList>(*statTreeT.doc);
     });
-    // Templates are optional: a roster row without one gets the default melee template.
+    // The game cannot start without the templates; a roster row without an entry in them gets
+    // the default melee template.
     std::error_code ec;
-    bool haveTemplates = std::filesystem::exists(path(kUnitTemplatesFile), ec);
+    const bool haveTemplates = std::filesystem::exists(path(kUnitTemplatesFile), ec);
     if (haveTemplates) {
         load(templatesT, [&] {
             TextAsset a = ReadTextAsset(path(kUnitTemplatesFile));
-            templatesT.doc.emplace(JsonHelper::ListDocument(a.text, a.path));
-            templatesT.base = {std::string("Items")};
-            templates = ReadJsonDocument<JsonHelper::Wrapper<UnitTemplateRow>>(*templatesT.doc).Items;
+            templatesT.doc.emplace(a.path, a.text);
+            content_ranges::Report outOfRange = ReportTo(c, templatesT);
+            templates = ParseUnitTemplates(a.text, a.path, &outOfRange);
         });
     }
 
@@ -265,14 +253,8 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
                 c.Report(unitsT, {i, std::string("name")},
                          fmt::format("unit {}: name \"{}\" has no row in {}", u.idx, u.name, kLocalizationFile));
             }
-            CheckMember(c, unitsT, i, "grade", u.grade, "UnitGradeType", u.idx);
-            CheckMember(c, unitsT, i, "scaleType", u.scaleType, "UnitScaleType", u.idx);
-            CheckMember(c, unitsT, i, "unitType", u.unitType, "UnitType", u.idx);
-            CheckMember(c, unitsT, i, "damageType", u.damageType, "UnitDamageType", u.idx);
-            CheckMember(c, unitsT, i, "attackType", u.attackType, "UnitDistanceType", u.idx);
-            if (u.cost < 0) c.Report(unitsT, {i, std::string("cost")}, fmt::format("unit {}: negative cost {}", u.idx, u.cost));
-            if (u.count < 1)
-                c.Report(unitsT, {i, std::string("count")}, fmt::format("unit {}: count {} hits no target", u.idx, u.count));
+            if (u.count == 0)
+                c.Report(unitsT, {i, std::string("count")}, fmt::format("unit {}: count 0 hits no target", u.idx));
             if (u.availableHighestStage <= 1) playableAtStart = true;
             if (stagesT.doc && lastStage > 0 && u.availableHighestStage > lastStage)
                 c.Report(unitsT, {i, std::string("availableHighestStage")},
@@ -290,6 +272,8 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         if (!units.empty() && !playableAtStart)
             c.ReportFile(unitsT.doc->file(), "no unit is available at stage 1, so no army can be placed");
         if (!units.empty()) CheckGradeLadder(c, unitsT, units);
+        content_ranges::CheckRoster(units, ReportTo(c, unitsT));
+        if (statTreeT.doc) content_ranges::CheckRosterWithBonuses(units, statTree, ReportTo(c, unitsT));
     }
 
     if (textsT.doc) {
@@ -315,6 +299,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
 
     if (stagesT.doc) {
         if (stages.lists.empty()) c.ReportFile(stagesT.doc->file(), "there are no stages");
+        content_ranges::CheckStages(stages, ReportTo(c, stagesT));
         for (size_t s = 0; s < stages.lists.size(); ++s) {
             const StageData& st = stages.lists[s];
             // Compared with the previous stage, so one gap is reported once.
@@ -324,9 +309,6 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
                          fmt::format("stage idx {} where {} is expected: stages are numbered 1, 2, 3... in order, "
                                      "without gaps",
                                      st.idx, expected));
-            if (st.placeLevel < 1)
-                c.Report(stagesT, {s, std::string("placeLevel")},
-                         fmt::format("stage {}: place level {} leaves no enemy area", st.idx, st.placeLevel));
             if (st.enemyDatas.empty())
                 c.Report(stagesT, {s}, fmt::format("stage {} has no enemies, so it can never be won", st.idx));
             const float width = kCellSize * static_cast<float>(st.placeLevel);
@@ -353,6 +335,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
 
     if (statTreeT.doc) {
         if (statTree.lists.empty()) c.ReportFile(statTreeT.doc->file(), "the stat tree has no rows");
+        content_ranges::CheckStatTree(statTree, ReportTo(c, statTreeT));
         std::map<int32_t, size_t> rowAt;
         for (size_t r = 0; r < statTree.lists.size(); ++r) {
             const StatTreeData& row = statTree.lists[r];
@@ -386,23 +369,16 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
     if (unitsT.doc && !haveTemplates)
         c.ReportFile(path(kUnitTemplatesFile), "the file is missing, and every unit needs its template");
     if (templatesT.doc) {
-        const auto& root = templatesT.doc->root()["Items"];
-        std::map<int32_t, size_t> templateAt;
-        for (size_t i = 0; i < templates.size(); ++i) {
-            if (!root[i].contains("idx")) {
-                c.Report(templatesT, {i}, "the template has no idx");
-                continue;
-            }
-            auto [first, inserted] = templateAt.emplace(templates[i].idx, i);
-            if (!inserted)
-                c.Report(templatesT, {i, std::string("idx")},
-                         fmt::format("template idx {} appears again; lookups only find the one at [{}]",
-                                     templates[i].idx, first->second));
+        // Reading them already refused a template without an idx or with a second one.
+        if (templates.empty())
+            c.ReportFile(templatesT.doc->file(), "there are no unit templates, so every unit fights in melee with the defaults");
+        for (size_t i = 0; i < templates.size(); ++i)
             if (unitsT.doc && !rosterAt.count(templates[i].idx))
                 c.Report(templatesT, {i, std::string("idx")},
                          fmt::format("template idx {} has no roster row", templates[i].idx));
-        }
         if (unitsT.doc) {
+            std::map<int32_t, size_t> templateAt;
+            for (size_t i = 0; i < templates.size(); ++i) templateAt.emplace(templates[i].idx, i);
             for (size_t i = 0; i < units.size(); ++i) {
                 const BaseUnitData& u = units[i];
                 if (rosterAt[u.idx] != i) continue;
@@ -412,7 +388,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
                              fmt::format("unit {} has no template in {}", u.idx, kUnitTemplatesFile));
                     continue;
                 }
-                CheckTemplateFitsUnit(c, templatesT, at->second, root[at->second], u);
+                CheckTemplateFitsUnit(c, templatesT, at->second, templates[at->second], u);
             }
         }
     }
@@ -420,7 +396,7 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
     if (c.problems() == 0 && loadErrors == 0) {
         out << fmt::format("content OK: {} units, {} texts, {} stages, {} stat-tree rows", units.size(), texts.size(),
                            stages.lists.size(), statTree.lists.size());
-        if (haveTemplates) out << fmt::format(", {} unit templates", templates.size());
+        out << fmt::format(", {} unit templates", templates.size());
         out << "\n";
         return 0;
     }

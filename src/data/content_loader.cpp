@@ -8,6 +8,7 @@
 
 #include "data/content_error.h"
 #include "data/content_paths.h"
+#include "data/content_ranges.h"
 #include "data/game_data_base.h"
 #include "data/json_record.h"
 #include "data/parse_memo.h"
@@ -26,11 +27,21 @@ TextAsset ReadTextAsset(const std::string& path) {
 }
 
 StageDataList ParseStageDataList(const std::string& text, const std::string& path) {
-    return ParseMemo<StageDataList>::Get(path, text, 0, [&] { return ParseJsonRecord<StageDataList>(text, path); });
+    return ParseMemo<StageDataList>::Get(path, text, 0, [&] {
+        JsonDocument doc(path, text);
+        StageDataList list = ReadJsonDocument<StageDataList>(doc);
+        content_ranges::CheckStages(list, content_ranges::FailAt(doc, {std::string("lists")}));
+        return list;
+    });
 }
 
 StatTreeDataList ParseStatTreeDataList(const std::string& text, const std::string& path) {
-    return ParseMemo<StatTreeDataList>::Get(path, text, 0, [&] { return ParseJsonRecord<StatTreeDataList>(text, path); });
+    return ParseMemo<StatTreeDataList>::Get(path, text, 0, [&] {
+        JsonDocument doc(path, text);
+        StatTreeDataList list = ReadJsonDocument<StatTreeDataList>(doc);
+        content_ranges::CheckStatTree(list, content_ranges::FailAt(doc, {std::string("lists")}));
+        return list;
+    });
 }
 
 std::string ToJson(const StageDataList& list) { return ToJsonText(list); }

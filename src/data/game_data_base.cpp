@@ -2,11 +2,31 @@
 
 #include <algorithm>
 
+#include "data/content_ranges.h"
 #include "data/json_helper.h"
 #include "player/user_info_data_base.h"
 
+namespace {
+struct RangeProblem {};
+}  // namespace
+
 void GameDataBase::Load() {
-    unitDatas = JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path);
+    std::vector<BaseUnitData> units = JsonHelper::FromJson<BaseUnitData>(unitDataText.text, true, unitDataText.path);
+    // The document again only to point at a value the battle cannot take.
+    auto check = [&](auto&& body) {
+        try {
+            body([](const std::vector<JsonPathStep>&, const std::string&) { throw RangeProblem{}; });
+        } catch (const RangeProblem&) {
+            JsonDocument doc = JsonHelper::ListDocument(unitDataText.text, unitDataText.path);
+            body(content_ranges::FailAt(doc, {std::string("Items")}));
+        }
+    };
+    check([&](const content_ranges::Report& report) { content_ranges::CheckRoster(units, report); });
+    if (statTreeDatas)
+        check([&](const content_ranges::Report& report) {
+            content_ranges::CheckRosterWithBonuses(units, *statTreeDatas, report);
+        });
+    unitDatas = std::move(units);
     localizationsDatas = JsonHelper::FromJson<LocalizationsData>(localizationsDataText.text, true,
                                                                  localizationsDataText.path);
 }

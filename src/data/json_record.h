@@ -44,6 +44,7 @@ public:
     explicit JsonReadContext(const JsonDocument& doc) : doc_(doc) {}
     void Push(JsonPathStep step) { path_.push_back(std::move(step)); }
     void Pop() { path_.pop_back(); }
+    const std::vector<JsonPathStep>& path() const { return path_; }
     [[noreturn]] void Fail(const std::string& problem) const { doc_.Fail(path_, problem); }
     [[noreturn]] void Expected(const char* what, const nlohmann::json& found) const {
         Fail(std::string("expected ") + what + ", found " + DescribeJsonValue(found));

@@ -22,6 +22,9 @@ std::string Describe(char c) {
     return fmt::format("byte 0x{:02x}", u);
 }
 
+// The platform the records come from skips these four wherever they stand.
+bool IsBase64Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
 
 std::string Base64Encode(std::span<const uint8_t> bytes) {
@@ -47,17 +50,27 @@ std::string Base64Encode(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::vector<uint8_t> Base64Decode(std::string_view text) {
+std::vector<uint8_t> Base64Decode(std::string_view input) {
+    // Positions in messages are those of the input as given, white space included.
+    std::string text;
+    std::vector<size_t> at;
+    text.reserve(input.size());
+    at.reserve(input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        if (IsBase64Space(input[i])) continue;
+        text += input[i];
+        at.push_back(i);
+    }
     if (text.size() % 4 != 0)
-        throw Base64Error(fmt::format("Base64 text has {} characters, not a multiple of 4", text.size()));
+        throw Base64Error(fmt::format("Base64 text has {} characters besides white space, not a multiple of 4", text.size()));
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
     size_t dataChars = text.size() - padding;
     for (size_t i = 0; i < dataChars; ++i) {
         if (kDecode[static_cast<uint8_t>(text[i])] < 0) {
             throw Base64Error(text[i] == '='
-                                  ? fmt::format("Base64 padding '=' at position {} is not at the end", i)
-                                  : fmt::format("{} at position {} is not a Base64 character", Describe(text[i]), i));
+                                  ? fmt::format("Base64 padding '=' at position {} is not at the end", at[i])
+                                  : fmt::format("{} at position {} is not a Base64 character", Describe(text[i]), at[i]));
         }
     }
     std::vector<uint8_t> out;

@@ -1,6 +1,7 @@
 #pragma once
 // Base64 with the standard alphabet ("+" and "/"), "=" padding and no line breaks: the text form
-// of the player's stored records. The decoder accepts only that form, nothing looser.
+// of the player's stored records. The decoder also skips spaces, tabs and line breaks anywhere,
+// as the platform the records come from does, and accepts nothing else looser.
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -17,7 +18,8 @@ public:
 
 std::string Base64Encode(std::span<const uint8_t> bytes);
 
-// Throws Base64Error naming the first offending character or the bad length.
+// Throws Base64Error naming the first offending character (its position in `text` as given) or
+// the bad length.
 std::vector<uint8_t> Base64Decode(std::string_view text);
 
 }  // namespace engine

@@ -16,7 +16,14 @@ namespace engine {
 
 class KvStoreError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // What stopped a write, as far as the player can act on it.
+    enum class Cause { Other, Busy, Full, ReadOnly, Io };
+
+    explicit KvStoreError(const std::string& what, Cause cause = Cause::Other) : std::runtime_error(what), cause_(cause) {}
+    Cause cause() const { return cause_; }
+
+private:
+    Cause cause_;
 };
 
 class KvStore {
@@ -30,14 +37,19 @@ public:
 
     // Opens, or creates, dataFolder/store.sqlite3 and reads every entry into memory. A file
     // that cannot be opened for writing or is not an SQLite database throws KvStoreError and
-    // is left exactly as it was.
+    // is left exactly as it was. A kv table without a primary key (so that no write could
+    // replace an entry) is rebuilt with one, keeping the newest value of each key.
     void Open(const std::string& dataFolder);
     // The same for a store deleted after the run (a tool's temporary folder): nothing is synced to
     // disk, so a crash may lose it.
     void OpenThrowaway(const std::string& dataFolder);
+    // Reads an existing store without creating or changing anything: a missing folder or file
+    // throws KvStoreError, and every write to the file is refused.
+    void OpenReadOnly(const std::string& dataFolder);
     // Closes without flushing: unflushed changes are dropped.
     void Close();
     bool isOpen() const { return db_ != nullptr; }
+    bool readOnly() const { return readOnly_; }
     const std::string& path() const { return path_; }
 
     // An absent key reads as empty text.
@@ -48,7 +60,8 @@ public:
     // Every key in memory, in byte order.
     std::vector<std::string> Keys() const;
 
-    // Throws KvStoreError and keeps the changes pending when the transaction fails.
+    // Throws KvStoreError and keeps the changes pending when the transaction fails; a store
+    // opened read-only refuses to flush changes.
     void Flush();
     bool HasUnflushedChanges() const { return !dirty_.empty(); }
 
@@ -58,11 +71,13 @@ public:
     static bool HasCurrent();
 
 private:
-    void OpenAs(const std::string& dataFolder, bool durable);
     void RequireOpen() const;
+    void OpenFile(const std::string& dataFolder, bool readOnly, bool durable);
+    void AddPrimaryKey();
 
     sqlite3* db_ = nullptr;
     bool durable_ = true;
+    bool readOnly_ = false;
     std::string path_;
     std::map<std::string, std::string> values_;
     std::set<std::string> dirty_;

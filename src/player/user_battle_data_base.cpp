@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "data/content_ranges.h"
+#include "data/game_data_base.h"
 #include "engine/nrbf_dotnet.h"
 #include "player/record_json.h"
 
@@ -85,6 +87,11 @@ Message UserBattleDataBase::ToMessage() const {
 }
 
 UserBattleDataBase UserBattleDataBase::FromMessage(const Message& message) {
+    Adjustments ignored;
+    return FromMessage(message, ignored);
+}
+
+UserBattleDataBase UserBattleDataBase::FromMessage(const Message& message, Adjustments& adjusted) {
     ReadBudget budget(message.size);
     const Object& root = ReadClass(Value::Of(*message.root), kClassName, "the stored record");
     UserBattleDataBase r;
@@ -104,17 +111,45 @@ UserBattleDataBase UserBattleDataBase::FromMessage(const Message& message) {
             deck.push_back(data);
         }
     }
-    if (r.placeList.size() != kDeckCount)
-        throw FormatError(fmt::format("UserBattleDataBase.placeList holds {} decks, not {}", r.placeList.size(), kDeckCount));
+    if (r.placeList.size() != kDeckCount) {
+        adjusted.push_back(fmt::format("placeList held {} decks and now holds {}", r.placeList.size(), kDeckCount));
+        r.placeList.resize(kDeckCount);
+    }
     r.curSelectPlaceListNum = ReadInt32(ReadMember(root, "curSelectPlaceListNum", kClassName), "UserBattleDataBase.curSelectPlaceListNum");
-    if (r.curSelectPlaceListNum < 0 || r.curSelectPlaceListNum >= static_cast<int32_t>(kDeckCount))
-        throw FormatError(fmt::format("UserBattleDataBase.curSelectPlaceListNum {} is not the index of a deck", r.curSelectPlaceListNum));
+    if (r.curSelectPlaceListNum < 0 || r.curSelectPlaceListNum >= static_cast<int32_t>(kDeckCount)) {
+        adjusted.push_back(fmt::format("curSelectPlaceListNum {} is not the index of a deck and became 0", r.curSelectPlaceListNum));
+        r.curSelectPlaceListNum = 0;
+    }
     r.highestStage = ReadInt32(ReadMember(root, "highestStage", kClassName), "UserBattleDataBase.highestStage");
     r.lateSelectStageNum = ReadInt32(ReadMember(root, "lateSelectStageNum", kClassName), "UserBattleDataBase.lateSelectStageNum");
     auto map = ReadInt32Dictionary(ReadMember(root, "statTreeList", kClassName), "UserBattleDataBase.statTreeList", budget);
     r.statTreeList = engine::Dictionary<int32_t, int32_t>::Restore(static_cast<uint32_t>(map.version), map.hashSize, map.pairs);
     r.rewardedStageNums = ReadInt32List(ReadMember(root, "rewardedStageNums", kClassName), "UserBattleDataBase.rewardedStageNums", budget);
     return r;
+}
+
+void UserBattleDataBase::BoundToContent(Adjustments& adjusted) {
+    GameDataBase* db = GameDataBase::Inst();
+    const int32_t last = db ? db->GetLastStageNum() : 0;
+    if (last < 1) return;  // no tables yet: nothing to hold the values against
+    if (highestStage < 1 || highestStage > last) {
+        int32_t bounded = highestStage < 1 ? 1 : last;
+        adjusted.push_back(fmt::format("highestStage {} became {} (stages 1 to {})", highestStage, bounded, last));
+        highestStage = bounded;
+    }
+    if (lateSelectStageNum < 1 || lateSelectStageNum > highestStage) {
+        int32_t bounded = lateSelectStageNum < 1 ? 1 : highestStage;
+        adjusted.push_back(fmt::format("lateSelectStageNum {} became {} (stages 1 to the highest, {})", lateSelectStageNum,
+                                       bounded, highestStage));
+        lateSelectStageNum = bounded;
+    }
+    const size_t capacity = static_cast<size_t>(content_ranges::MaxDeckLength(db->statTreeDatas.get()));
+    for (size_t d = 0; d < placeList.size(); ++d) {
+        if (placeList[d].size() <= capacity) continue;
+        adjusted.push_back(fmt::format("deck {} held {} units and keeps its first {}, as many as the widest area holds", d + 1,
+                                       placeList[d].size(), capacity));
+        placeList[d].resize(capacity);
+    }
 }
 
 std::string UserBattleDataBase::ToJson() const {

@@ -49,7 +49,14 @@ public:
     void SetHighestStageNum(int32_t num);
 
     engine::nrbf::Message ToMessage() const;
+    // A deck list of the wrong length is padded with empty decks or cut to three, and a current
+    // deck index outside them becomes 0; both are listed in `adjusted`.
+    static UserBattleDataBase FromMessage(const engine::nrbf::Message& message, Adjustments& adjusted);
     static UserBattleDataBase FromMessage(const engine::nrbf::Message& message);
+    // Once the tables are loaded: the highest stage within 1 and the last stage, the selected
+    // stage within 1 and the highest, and no deck longer than the widest area the content allows
+    // can hold.
+    void BoundToContent(Adjustments& adjusted);
     std::string ToJson() const;
     static UserBattleDataBase FromJson(const nlohmann::json& j);
 

@@ -40,7 +40,7 @@ TEST(ContentCheckCommand, ShippedContentPassesAndSpoiledTemplatesOrResourcesFail
         std::ofstream(dir / c.file) << c.text;
         std::ostringstream o, e;
         EXPECT_EQ(ContentCheckCommand(dir.string(), o, e), 1) << c.file;
-        EXPECT_NE(o.str().find(c.expected), std::string::npos) << o.str();
+        EXPECT_NE((o.str() + e.str()).find(c.expected), std::string::npos) << o.str() << e.str();
         fs::remove_all(dir);
     }
     engine::Log::SetQuiet(false);

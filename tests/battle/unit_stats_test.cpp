@@ -102,7 +102,11 @@ public:
         Write("localization.json", "[]");
         Write("stages.json", R"({"lists":[]})");
         Write("stattree.json", statTree);
-        Write("unit_templates.json", "[]");
+        // Ranged rows throw a projectile, so their templates must have one.
+        nlohmann::json templates = nlohmann::json::array();
+        for (const BaseUnitData& row : rows)
+            if (row.attackType == UnitDistanceType::Distance) templates.push_back({{"idx", row.idx}, {"projectile", nlohmann::json::object()}});
+        Write("unit_templates.json", templates.dump());
     }
     ~ContentDir() {
         std::error_code ec;

@@ -29,6 +29,14 @@ TEST(Base64, EncodesAndDecodesTheStandardVectors) {
     }
 }
 
+TEST(Base64, SkipsSpacesTabsAndLineBreaksAnywhere) {
+    const char* cases[] = {"Zm9vYmFy\n", "Zm9v\nYmFy", "Zm9v\r\nYmFy\r\n", " Zm9v YmFy ", "Z\tm 9\nv\rY m F y",
+                           "\n\n\nZm9vYmFy"};
+    for (const char* text : cases) EXPECT_EQ(Base64Decode(text), Bytes("foobar")) << text;
+    EXPECT_EQ(Base64Decode("Zm9v Yg=\n="), Bytes("foob"));
+    EXPECT_EQ(Base64Decode(" \r\n\t"), Bytes(""));
+}
+
 TEST(Base64, RejectsAnythingButTheCanonicalForm) {
     struct Case {
         const char* text;
@@ -36,9 +44,11 @@ TEST(Base64, RejectsAnythingButTheCanonicalForm) {
     };
     const Case cases[] = {
         {"Zg=", "multiple of 4"},             // padding cut short
-        {"Zm9vYmFy\n", "multiple of 4"},      // a line break
-        {"Zm9v\nZm8", "byte 0x0a at position 4"},
-        {"Zm9v Zm8", "byte 0x20 at position 4"},
+        {"Zm9v\nZm8", "multiple of 4"},      // white space does not count
+        {"Zm9v\vZm=", "byte 0x0b at position 4"},  // nor is every control character white space
+        {"Zm9v\fZm=", "byte 0x0c at position 4"},
+        {"Zm9v\xc2\xa0Zm", "byte 0xc2 at position 4"},  // a no-break space
+        {"Zm 9v-m8=", "'-' at position 5"},   // positions count the skipped spaces
         {"Zm-v", "'-' at position 2"},        // the URL-safe alphabet
         {"Zm_v", "'_' at position 2"},
         {"Zg=a", "'=' at position 2 is not at the end"},

@@ -156,9 +156,6 @@ TEST(StoredRecords, BadValuesAreCleanErrors) {
         const auto& deck0 = *decks.Member("_items")->object->elements[0].second.object;
         member(deck0, "_size") = engine::nrbf::Value::Int32(5);
     });
-    std::string badDeck = patched(withUnits, [&](engine::nrbf::Message& m) {
-        member(*m.root, "curSelectPlaceListNum") = engine::nrbf::Value::Int32(3);
-    });
     std::string swapped = patched(withUnits, [&](engine::nrbf::Message& m) {
         auto cls = std::make_shared<engine::nrbf::ClassInfo>(*m.root->cls);
         cls->memberTypes[static_cast<size_t>(cls->IndexOf("highestStage"))] =
@@ -173,12 +170,11 @@ TEST(StoredRecords, BadValuesAreCleanErrors) {
         const char* error;
     };
     const Case cases[] = {
-        {"not Base64", [] { UserInfoDataBase::FromStored("not base64!!"); }, "byte 0x20 at position 3 is not a Base64 character"},
+        {"not Base64", [] { UserInfoDataBase::FromStored("not-base64!!"); }, "'-' at position 3 is not a Base64 character"},
         {"truncated", [&] { UserBattleDataBase::FromStored(battle.substr(0, 400)); }, "ends early"},
         {"wrong root", [&] { UserBattleDataBase::FromStored(info); },
          "expected an object of class UserBattleDataBase, found one of class UserInfoDataBase"},
         {"oversized count", [&] { UserBattleDataBase::FromStored(oversized); }, "the list's size 5 does not fit its array of 4"},
-        {"deck out of range", [&] { UserBattleDataBase::FromStored(badDeck); }, "curSelectPlaceListNum 3 is not the index of a deck"},
         {"wrong member type", [&] { UserBattleDataBase::FromStored(swapped); }, "highestStage: expected Int32, found Single"},
         {"amplified", [&] { VersionChecker::FromStored(amplifiedStored); }, "more often than its size can justify"},
     };
@@ -276,6 +272,81 @@ TEST_F(RecordStoreTest, AnUnreadableEntryIsKeptAndTheRecordStartsFromItsDefaults
         DataBaseRoot::SaveUserDataAll();
         EXPECT_EQ(OnDisk(kept), bad);
     }
+}
+
+// A record with values the game cannot use, as another program or a damaged copy may hold it.
+UserBattleDataBase Progress() {
+    UserBattleDataBase r;
+    r.highestStage = 9;
+    r.lateSelectStageNum = 4;
+    r.placeList[0] = {{3, {1.25f, 0.75f}}, {5, {0.25f, 2.25f}}};
+    r.placeList[2] = {{1, {0.75f, 0.25f}}};
+    r.statTreeList.Set(1, 2);
+    r.rewardedStageNums = {1, 5, 9};
+    return r;
+}
+
+TEST_F(RecordStoreTest, AWrongDeckIndexOrDeckCountIsMendedAndEverythingElseKept) {
+    struct Case {
+        const char* name;
+        int32_t deckIndex;
+        size_t decks;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"index 3", 3, 3, "curSelectPlaceListNum 3 is not the index of a deck and became 0"},
+        {"index -1", -1, 3, "curSelectPlaceListNum -1 is not the index of a deck and became 0"},
+        {"largest index", INT32_MAX, 3, "curSelectPlaceListNum 2147483647"},
+        {"two decks", 1, 2, "placeList held 2 decks and now holds 3"},
+        {"five decks", 2, 5, "placeList held 5 decks and now holds 3"},
+    };
+    for (const Case& c : cases) {
+        DataBaseRoot::ForgetLoadedRecords();
+        for (const std::string& key : store_.Keys()) store_.DeleteKey(key);
+        UserBattleDataBase bad = Progress();
+        bad.curSelectPlaceListNum = c.deckIndex;
+        bad.placeList.resize(c.decks, {{7, {0.25f, 0.25f}}});
+        std::string stored = bad.ToStored();
+        store_.SetString("UserBattleDataBase", stored);
+
+        engine::Log::StartCapture();
+        UserBattleDataBase& r = UserBattleDataBase::Inst();
+        std::vector<std::string> log = engine::Log::StopCapture();
+
+        UserBattleDataBase expected = Progress();
+        expected.curSelectPlaceListNum = c.deckIndex >= 0 && c.deckIndex < 3 ? c.deckIndex : 0;
+        if (c.decks < 3) expected.placeList[2].clear();  // cut from the stored record, padded empty
+        EXPECT_EQ(r.ToJson(), expected.ToJson()) << c.name;
+        ASSERT_EQ(log.size(), 1u) << c.name;
+        EXPECT_NE(log[0].find(c.logged), std::string::npos) << c.name << ": " << log[0];
+        std::vector<std::string> keys = store_.Keys();
+        ASSERT_EQ(keys.size(), 2u) << c.name;
+        const std::string& kept = keys[0] == "UserBattleDataBase" ? keys[1] : keys[0];
+        EXPECT_TRUE(std::regex_match(kept, std::regex(R"(UserBattleDataBase\.adjusted\.\d{8}T\d{6}Z)"))) << kept;
+        EXPECT_EQ(store_.GetString(kept), stored) << c.name;
+        EXPECT_NE(log[0].find(kept), std::string::npos) << log[0];
+        // The mended record is what the store holds now.
+        EXPECT_EQ(UserBattleDataBase::FromStored(store_.GetString("UserBattleDataBase")), expected) << c.name;
+    }
+}
+
+TEST_F(RecordStoreTest, Base64WithLineBreaksAndSpacesLoadsAsItIs) {
+    std::string stored = Progress().ToStored();
+    std::string wrapped;
+    for (size_t i = 0; i < stored.size(); i += 76) wrapped += stored.substr(i, 76) + "\r\n";
+    std::string spaced = " " + stored.substr(0, 100) + " \t " + stored.substr(100) + "\n";
+    for (const std::string& value : {wrapped, spaced}) {
+        DataBaseRoot::ForgetLoadedRecords();
+        for (const std::string& key : store_.Keys()) store_.DeleteKey(key);
+        store_.SetString("UserBattleDataBase", value);
+        engine::Log::StartCapture();
+        EXPECT_EQ(UserBattleDataBase::Inst(), Progress());
+        EXPECT_TRUE(engine::Log::StopCapture().empty());
+        EXPECT_EQ(store_.Keys(), std::vector<std::string>{"UserBattleDataBase"});
+        EXPECT_EQ(store_.GetString("UserBattleDataBase"), value) << "nothing to mend, nothing written";
+    }
+    // Anything else loose is still refused.
+    EXPECT_THROW(UserBattleDataBase::FromStored(stored + "\v"), engine::Base64Error);
 }
 
 TEST_F(RecordStoreTest, TheGameStartsOverUnreadableSettings) {
