@@ -21,9 +21,11 @@
 #include "data/content_paths.h"
 #include "engine/application.h"
 #include "engine/backend/video.h"
+#include "engine/data_folder_lock.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "player/data_base_root.h"
 #include "player/records_cli.h"
 
 namespace {
@@ -151,7 +153,14 @@ int main(int argc, char** argv) {
         if (*decode) return RecordsDecode(decodeClass, std::cin, std::cout, std::cerr);
         if (*encode) return RecordsEncode(encodeClass, std::cin, std::cout, std::cerr);
         if (*dump) {
-            engine::KvStore store(engine::Application::persistentDataPath());
+            // Reading only: no lock, nothing created, and a game running on the folder is left alone.
+            engine::KvStore store;
+            try {
+                store.OpenReadOnly(engine::Application::persistentDataPath());
+            } catch (const engine::KvStoreError& e) {
+                std::cerr << "frontline records dump: " << e.what() << "\n";
+                return 1;
+            }
             return RecordsDump(store, std::cout, std::cerr);
         }
         if (*check) return ContentCheckCommand(contentDir, std::cout, std::cerr);
@@ -177,6 +186,12 @@ int main(int argc, char** argv) {
             }
             SetGalleryGrade(shotGrade);
             shotOut = std::filesystem::absolute(shotOut).string();  // relative to where it was asked
+            // A missing folder is a typo to report, not a folder to make.
+            std::filesystem::path outFolder = std::filesystem::path(shotOut).parent_path();
+            if (!std::filesystem::is_directory(outFolder)) {
+                std::cerr << "frontline screenshot: the folder " << outFolder.string() << " for --out does not exist\n";
+                return 1;
+            }
             if (shotScene != "Main") {
                 if (!shotScript.empty()) {
                     std::cerr << "frontline screenshot: --script plays the main scene only\n";
@@ -191,13 +206,21 @@ int main(int argc, char** argv) {
             o.dev = dev;
             return ScriptCommand(o, std::cout, std::cerr);
         }
-        // The game: the player's store and the log live in the data folder.
+        // The game: the player's store and the log live in the data folder, which one game at a
+        // time may use.
         const std::string& data = engine::Application::persistentDataPath();
-        std::filesystem::create_directories(data);
+        engine::DataFolderLock lock;
+        try {
+            lock = engine::DataFolderLock(data);
+        } catch (const engine::DataFolderInUse& e) {
+            std::cerr << "frontline: " << e.what() << "\n";
+            return 1;
+        }
         engine::Log::OpenFile(data + "/frontline.log");
         engine::KvStore store(data);
         engine::KvStore::SetCurrent(&store);
         int code = engine::Video().runWindowed("Main");
+        if (!DataBaseRoot::RetrySaveBeforeQuit(std::cerr)) code = 1;
         engine::KvStore::SetCurrent(nullptr);
         return code;
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "battle/pause_indicator_view.h"
 #include "battle/result_view.h"
 #include "battle/unit_templates.h"
+#include "data/content_error.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
 #include "data/game_data_base.h"
@@ -19,6 +20,7 @@
 #include "engine/audio.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/kv_store.h"
 #include "engine/game_object.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -26,6 +28,7 @@
 #include "engine/ui/rect_transform.h"
 #include "placement/place_pannel.h"
 #include "placement/placement_ui_builder.h"
+#include "player/data_base_root.h"
 #include "services/color_system.h"
 #include "services/object_pool.h"
 #include "services/root_system.h"
@@ -95,6 +98,7 @@ engine::Button* AddButton(const std::string& name, GameObject* parent, const std
 GameObject* ViewRoot(GameObject* view) { return ui_factory::Stretched("RootView", view); }
 
 struct MainScene {
+    const ContentAssets* content = nullptr;
     GameObject* camera = nullptr;
     engine::Camera* cameraComp = nullptr;
     GameObject* rootSystemObj = nullptr;
@@ -146,9 +150,20 @@ void BuildSoundSystem(GameObject* parent) {
 }
 
 void BuildSystems(MainScene& s) {
-    const ContentAssets& content = ContentFor(ContentDir());
+    // A broken content file is start-up's to report: the scene is built without the content and
+    // start-up stops at its first step with the fault.
+    static const ContentAssets kNoContent{};
+    std::string contentError;
+    try {
+        s.content = &ContentFor(ContentDir());
+    } catch (const ContentError& e) {
+        contentError = e.what();
+        s.content = &kNoContent;
+    }
+    const ContentAssets& content = *s.content;
     s.rootSystemObj = GameObject::Create("RootSystem");
     s.rootSystem = s.rootSystemObj->AddComponent<RootSystem>();
+    s.rootSystem->contentError = contentError;
     s.rootSystem->mainCamera = s.cameraComp;
     s.rootSystem->buildUnitTemplates = [] { BuildUnitTemplates(*GameDataBase::Inst(), ContentPath(kUnitTemplatesFile)); };
     // The stage creator is a developer tool: a scene may be built without it.
@@ -429,13 +444,32 @@ void BuildMainUI(MainScene& s) {
     s.rootSystem->debugText->gameObject()->SetActive(DevMode::enabled);
     BuildUnitInfoPopup(s.mainUI);
     // The other views and the popups last: drawn over everything else.
-    BuildMainViews(s.mainUI, ContentFor(ContentDir()).statTreeDatas.get(), kWebPages, s.battleView);
+    BuildMainViews(s.mainUI, s.content->statTreeDatas.get(), kWebPages, s.battleView);
     if (DevMode::enabled) BuildDeveloperUi(s.mainUI, s.cameraComp);
+}
+
+// Texts of the popup that says a save failed; the reason is the first that fits.
+std::string SaveFailureText(const engine::KvStoreError& e) {
+    const char* reason = "저장 파일에 쓰는 중 오류가 발생했습니다.";
+    switch (e.cause()) {
+        case engine::KvStoreError::Cause::Busy: reason = "다른 프로그램이 저장 파일을 사용하고 있습니다."; break;
+        case engine::KvStoreError::Cause::Full: reason = "저장 공간이 부족합니다."; break;
+        case engine::KvStoreError::Cause::ReadOnly: reason = "저장 폴더에 쓸 수 없습니다."; break;
+        default: break;
+    }
+    GameDataBase* db = GameDataBase::Inst();
+    auto text = [db](const char* key) { return db ? db->FindLocalizationsText(key) : std::string(key); };
+    return text("진행 상황을 저장하지 못했습니다.") + "\n" + text(reason) + "\n" + text("다음 저장 때 다시 시도합니다.");
+}
+
+void TellPlayerSaveFailed(const engine::KvStoreError& e) {
+    if (SimplePopupView* popup = SimplePopupView::Inst()) popup->Open(SaveFailureText(e));
 }
 
 }  // namespace
 
 void BuildMainScene() {
+    DataBaseRoot::SetSaveFailureHandler(TellPlayerSaveFailed);
     MainScene s;
     BuildCamera(s);
     BuildSystems(s);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/video.h"
 #include "engine/camera.h"
+#include "engine/data_folder_lock.h"
 #include "engine/engine.h"
 #include "engine/kv_store.h"
 #include "engine/log.h"
@@ -31,6 +33,7 @@
 #include "placement/place_pannel.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
+#include "services/root_system.h"
 #include "ui/base_view_static.h"
 #include "ui/escape_system.h"
 #include "ui/simple_popup_view.h"
@@ -44,6 +47,67 @@ class ScriptError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// More frames than any script needs (about 19 days at 60 frames a second) and far below what a
+// 64-bit count holds.
+constexpr int64_t kMaxFrames = 100'000'000;
+
+// A whole number of frames; a JSON number beyond the 64-bit range is refused before it is
+// converted, since the conversion itself would be undefined.
+int64_t FrameCount(const json& v, const char* key) {
+    if (!v.is_number()) throw ScriptError(fmt::format("\"{}\" must be a number of frames, found {}", key, v.dump()));
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(kMaxFrames))
+            throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
+        return static_cast<int64_t>(v.get<uint64_t>());
+    }
+    if (v.is_number_integer()) {
+        int64_t n = v.get<int64_t>();
+        if (n < 0) throw ScriptError(fmt::format("\"{}\" must not be negative", key));
+        if (n > kMaxFrames) throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
+        return n;
+    }
+    double d = v.get<double>();
+    if (d < 0) throw ScriptError(fmt::format("\"{}\" must not be negative", key));
+    if (!(d <= static_cast<double>(kMaxFrames)))
+        throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
+    if (d != static_cast<double>(static_cast<int64_t>(d)))
+        throw ScriptError(fmt::format("\"{}\" must be a whole number of frames, found {}", key, v.dump()));
+    return static_cast<int64_t>(d);
+}
+
+bool Flag(const json& step, const char* key) {
+    const json& v = step[key];
+    if (!v.is_boolean()) throw ScriptError(fmt::format("\"{}\" must be true or false, found {}", key, v.dump()));
+    return v.get<bool>();
+}
+
+std::string Text(const json& step, const char* key) {
+    const json& v = step[key];
+    if (!v.is_string()) throw ScriptError(fmt::format("\"{}\" must be a string, found {}", key, v.dump()));
+    return v.get<std::string>();
+}
+
+// The actions a step may hold, one each; "frames" also goes with "drag" as its length.
+const char* const kActions[] = {"press", "move", "release", "tap", "pressRelease", "drag", "pressWorld", "moveWorld",
+                                "releaseWorld", "tapWorld", "pressReleaseWorld", "dragWorld", "click", "tapAt", "key",
+                                "text", "background", "quit", "screenshot", "dump", "frames"};
+
+// The one action of a step.
+std::string ActionOf(const json& step) {
+    std::vector<std::string> found;
+    for (const char* a : kActions)
+        if (step.contains(a)) found.emplace_back(a);
+    bool drag = step.contains("drag") || step.contains("dragWorld");
+    if (drag) found.erase(std::remove(found.begin(), found.end(), "frames"), found.end());
+    if (found.empty()) throw ScriptError("unknown step " + step.dump());
+    if (found.size() > 1) {
+        std::string names;
+        for (const std::string& f : found) names += (names.empty() ? "" : ", ") + ("\"" + f + "\"");
+        throw ScriptError("a step holds one action, this one holds " + std::to_string(found.size()) + ": " + names);
+    }
+    return found.front();
+}
 
 // The whole game screen, for captures.
 engine::Rect WholeScreen() {
@@ -129,7 +193,7 @@ struct Runner {
             if (!value.is_array() || value.size() != 2) throw ScriptError("\"drag\" needs [[x1, y1], [x2, y2]]");
             engine::Vector2 a = point(value[0]);
             engine::Vector2 b = point(value[1]);
-            int64_t n = step.contains("frames") ? step["frames"].get<int64_t>() : 10;
+            int64_t n = step.contains("frames") ? FrameCount(step["frames"], "frames") : 10;
             if (n < 1) n = 1;
             Queue(K::Press, a);
             Frames(1);
@@ -218,15 +282,15 @@ struct Runner {
 
     void Step(const json& step) {
         if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object with one action");
+        const std::string action = ActionOf(step);
         static const char* kPointer[] = {"press", "move", "release", "tap", "pressRelease", "drag"};
         for (const char* verb : kPointer) {
-            if (step.contains(verb)) return Pointer(verb, step[verb], false, step);
-            std::string w = std::string(verb) + "World";
-            if (step.contains(w)) return Pointer(verb, step[w], true, step);
+            if (action == verb) return Pointer(verb, step[verb], false, step);
+            if (action == std::string(verb) + "World") return Pointer(verb, step[action], true, step);
         }
         using K = engine::ScriptedInput::Kind;
         if (step.contains("click")) {
-            std::string path = step["click"].get<std::string>();
+            std::string path = Text(step, "click");
             engine::GameObject* obj = engine::Scene::Current().FindPath(path);
             if (!obj) throw ScriptError("no object at path \"" + path + "\"");
             auto* button = obj->GetComponent<engine::Button>();
@@ -243,7 +307,7 @@ struct Runner {
             return;
         }
         if (step.contains("key")) {
-            std::string name = step["key"].get<std::string>();
+            std::string name = Text(step, "key");
             engine::KeyCode key = engine::KeyFromName(name);
             if (key == engine::KeyCode::None) throw ScriptError("unknown key \"" + name + "\"");
             Queue(K::KeyPress, {}, key);
@@ -253,16 +317,17 @@ struct Runner {
             return;
         }
         if (step.contains("text")) {
-            Queue(K::Text, {}, engine::KeyCode::None, step["text"].get<std::string>());
+            Queue(K::Text, {}, engine::KeyCode::None, Text(step, "text"));
             Frames(1);
             return;
         }
         if (step.contains("background")) {
-            Queue(step["background"].get<bool>() ? K::Background : K::Foreground);
+            Queue(Flag(step, "background") ? K::Background : K::Foreground);
             Frames(1);
             return;
         }
         if (step.contains("quit")) {
+            if (!Flag(step, "quit")) throw ScriptError("\"quit\" must be true: a script cannot ask not to quit");
             Queue(K::Quit);
             Frames(1);
             quit = true;
@@ -270,20 +335,18 @@ struct Runner {
         }
         if (step.contains("screenshot")) {
             // Relative to where the script runs, not to the data folder.
-            std::string path = std::filesystem::absolute(step["screenshot"].get<std::string>()).string();
+            std::string path = std::filesystem::absolute(Text(step, "screenshot")).string();
             std::string error;
             if (!engine::Engine::Get().backend().CapturePng(WholeScreen(), path, &error))
                 throw ScriptError("cannot write the screenshot " + path + ": " + error);
             return;
         }
         if (step.contains("dump")) {
-            Dump(step["dump"].get<std::string>());
+            Dump(Text(step, "dump"));
             return;
         }
         if (step.contains("frames")) {
-            int64_t n = step["frames"].get<int64_t>();
-            if (n < 0) throw ScriptError("\"frames\" must not be negative");
-            Frames(n);
+            Frames(FrameCount(step["frames"], "frames"));
             return;
         }
         throw ScriptError("unknown step " + step.dump());
@@ -312,11 +375,15 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         }
     }
 
+    const char* const who = options.screenshotOut.empty() ? "frontline script" : "frontline screenshot";
+    // The game writes the player's records: one game per data folder, and this is one.
+    engine::DataFolderLock lock;
     engine::KvStore store;
     try {
+        lock = engine::DataFolderLock(engine::Application::persistentDataPath());
         store.Open(engine::Application::persistentDataPath());
     } catch (const std::exception& e) {
-        err << "frontline script: " << e.what() << "\n";
+        err << who << ": " << e.what() << "\n";
         return 1;
     }
     engine::KvStore::SetCurrent(&store);
@@ -341,8 +408,16 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         RegisterMainScene();
         eng.LoadSceneNow("Main");
         runner.Frames(2);  // start-up opens the battle view in its second frame
-        for (; index < steps.size() && !runner.quit; ++index) runner.Step(steps[index]);
-        runner.Frames(options.framesAfter);
+        RootSystem* root = RootSystem::Inst();
+        const bool stopped = root && !root->startUpError().empty();
+        if (stopped) {
+            // The error screen is all there is: no step can mean anything, and the picture shows it.
+            err << who << ": start-up stopped: " << root->startUpError() << "\n";
+            code = 1;
+        } else {
+            for (; index < steps.size() && !runner.quit; ++index) runner.Step(steps[index]);
+            runner.Frames(options.framesAfter);
+        }
         if (!options.screenshotOut.empty() && !runner.quit) {
             std::string error;
             if (!eng.backend().CapturePng(WholeScreen(), options.screenshotOut, &error)) {
@@ -355,6 +430,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         code = 1;
     }
     eng.Shutdown();
+    if (!DataBaseRoot::RetrySaveBeforeQuit(err)) code = 1;
     engine::KvStore::SetCurrent(nullptr);
     DataBaseRoot::ForgetLoadedRecords();
     return code;

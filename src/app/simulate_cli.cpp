@@ -120,6 +120,10 @@ int Run(const SimulateOptions& o, std::ostream& out) {
     if (o.stage > lastStage)
         throw BattleRunError(fmt::format("simulate: --stage {} does not exist; the content has stages 1 to {}", o.stage,
                                          lastStage));
+    // A record never holds more (it is bounded so when it loads), and the rewards list every
+    // stage up to it.
+    if (o.highestStage > lastStage)
+        throw BattleRunError(fmt::format("simulate: --highest-stage {} is past the last stage, {}", o.highestStage, lastStage));
     BattleSetup setup;
     setup.stage = o.stage;
     setup.highestStage = o.highestStage;

@@ -14,6 +14,7 @@
 #include "engine/log.h"
 #include "engine/physics2d.h"
 #include "engine/random.h"
+#include "engine/saturating.h"
 #include "engine/sprite_renderer.h"
 #include "engine/time.h"
 #include "services/sound_system.h"
@@ -73,7 +74,7 @@ int BaseUnit::ComputeDamage() const {
     b = b + powerBase;
     float g = CostAndGradeScaled(b);
     float scaled = wbPower * g;
-    return static_cast<int>(scaled);
+    return engine::SaturatingTrunc(scaled);
 }
 
 void BaseUnit::InitUnit(bool isAllyUnit) {
@@ -103,7 +104,7 @@ void BaseUnit::InitUnit(bool isAllyUnit) {
     float g = CostAndGradeScaled(b);
     if (unitData.scaleType == UnitScaleType::Middle) g = g * 1.4f;
     else if (unitData.scaleType == UnitScaleType::Big) g = g * 1.8f;
-    maxHp = static_cast<int>(g);
+    maxHp = engine::SaturatingTrunc(g);
     hp = maxHp;
 
     CalculateDamage();
@@ -116,8 +117,8 @@ void BaseUnit::InitUnit(bool isAllyUnit) {
     curAttackCoolTime = attackAllowTime;
     curHpRegenCoolTime = 0;
 
-    int regenProduct = unitData.hpRegen * maxHp;
-    hpRegen = static_cast<int>(static_cast<float>(regenProduct) * hpRegenRatio);
+    int64_t regenProduct = int64_t{unitData.hpRegen} * maxHp;
+    hpRegen = engine::SaturatingTrunc(static_cast<float>(regenProduct) * hpRegenRatio);
 
     curUnitState = UnitStateType::Idle;
     curAttackEndFrameCount = attackEndFrame;
@@ -210,7 +211,7 @@ void BaseUnit::StateUpdate() {
         curHpRegenCoolTime += step * slowPower;
         if (curHpRegenCoolTime >= hpRegenTime) {
             curHpRegenCoolTime = 0;
-            hp = std::min(maxHp, hp + hpRegen);
+            hp = std::min(maxHp, engine::SaturatingAdd(hp, hpRegen));
         }
     }
     curAttackEndFrameCount += 1;
@@ -399,8 +400,8 @@ void BaseUnit::OnTakeDamage(BaseUnit* thrower, float throwerDamage) {
         m = 0;
     }
 
-    const int dealt = static_cast<int>(d);
-    hp = std::max(0, hp - dealt);
+    const int dealt = engine::SaturatingTrunc(d);
+    hp = std::max(0, engine::SaturatingSub(hp, dealt));
     if (BattleTrace::enabled())
         BattleTrace::Emit("blow", fmt::format(R"({{"thrower":{},"target":{},"damage":{},"dodged":false}})",
                                               thrower->TraceRef(), TraceRef(), dealt));
@@ -470,8 +471,8 @@ void BaseUnit::OnTakeHealing(BaseUnit* thrower, float throwerDamage) {
     float heal = static_cast<float>(b) * d;
     heal = heal * supportBonusRatio;
     heal = heal + d;
-    const int healed = static_cast<int>(heal);
-    hp = std::min(maxHp, hp + healed);
+    const int healed = engine::SaturatingTrunc(heal);
+    hp = std::min(maxHp, engine::SaturatingAdd(hp, healed));
     if (BattleTrace::enabled())
         BattleTrace::Emit("heal", fmt::format(R"({{"thrower":{},"target":{},"heal":{}}})", thrower->TraceRef(),
                                               TraceRef(), healed));
@@ -480,10 +481,12 @@ void BaseUnit::OnTakeHealing(BaseUnit* thrower, float throwerDamage) {
 void BaseUnit::OnTakeVampireHP(BaseUnit* /*damagedUnit*/, float vampireDamage) {
     float share = static_cast<float>(unitData.vampire) * vampireRatio;
     share = share * vampireDamage;
-    hp = std::min(maxHp, hp + static_cast<int>(share));
+    hp = std::min(maxHp, engine::SaturatingAdd(hp, engine::SaturatingTrunc(share)));
 }
 
-void BaseUnit::HealingHp(float hiealingPoint) { hp = std::min(maxHp, hp + static_cast<int>(hiealingPoint)); }
+void BaseUnit::HealingHp(float hiealingPoint) {
+    hp = std::min(maxHp, engine::SaturatingAdd(hp, engine::SaturatingTrunc(hiealingPoint)));
+}
 
 void BaseUnit::PushBackEffect() {
     float fraction = engine::Time::fixedDeltaTime() * 10;

@@ -15,11 +15,13 @@
 #include "engine/game_object.h"
 #include "engine/random.h"
 #include "engine/scene.h"
+#include "engine/saturating.h"
 #include "engine/text_number.h"
 #include "engine/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
+#include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
 #include "services/sound_system.h"
 #include "services/sprite_system.h"
@@ -88,7 +90,7 @@ void BattleView::ButtonLoadStage() {
 void BattleView::ButtonResetStage() { OpenView(); }
 
 void BattleView::ButtonNextStage() {
-    int32_t n = BattleRecord().lateSelectStageNum + 1;
+    int32_t n = engine::SaturatingAdd(BattleRecord().lateSelectStageNum, 1);
     int32_t last = Tables().GetLastStageNum();
     if (n > last) {
         n = last;
@@ -246,11 +248,17 @@ void BattleView::OnGameEnd(bool win) {
     if (curBattleStateType == BattleStateType::End) return;
     curBattleStateType = BattleStateType::End;
     resultView->Open(win);
+    RecordProgress(win);
+    // A save point: what the battle earned is on disk before the player reads the result.
+    BattleRecord().Save();
+    DataBaseRoot::FlushStore();
+}
 
+void BattleView::RecordProgress(bool win) {
     UserBattleDataBase& record = BattleRecord();
     GameDataBase& tables = Tables();
     if (win) {
-        int32_t n = record.lateSelectStageNum + 1;
+        int32_t n = engine::SaturatingAdd(record.lateSelectStageNum, 1);
         int32_t last = tables.GetLastStageNum();
         if (n > last) n = last;
         record.SetHighestStageNum(n);

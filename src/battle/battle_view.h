@@ -90,6 +90,10 @@ public:
     void RemapReferences(const engine::CloneMap& map) override;
 
 private:
+    // The end of a battle's changes to the player's progress: the highest stage, the rewards of a
+    // new one and their announcements.
+    void RecordProgress(bool win);
+
     enum class Walking { None, Allies, Enemies };
     // One pass over a side, last unit first, calling step on each.
     template <class Step>

@@ -11,7 +11,7 @@
 namespace {
 
 // A side without hit points to lose (no units at the start) shows an empty bar.
-float Share(float hp, int32_t maxHp) {
+float Share(float hp, int64_t maxHp) {
     if (maxHp == 0) return 0;
     return hp / static_cast<float>(maxHp);
 }

@@ -23,8 +23,9 @@ public:
     engine::Text* allyText = nullptr;
     engine::GameObject* enemyHpBar = nullptr;
     engine::Text* enemyText = nullptr;
-    int32_t allyMaxHp = 0;
-    int32_t enemyMaxHp = 0;
+    // Sums over a whole side: wider than one unit's hit points.
+    int64_t allyMaxHp = 0;
+    int64_t enemyMaxHp = 0;
 
     void ShowView();
 

@@ -12,17 +12,20 @@ AudioDevice* g_device = nullptr;
 AudioDevice& CurrentAudio() { return g_device ? *g_device : g_fallback; }
 void SetCurrentAudio(AudioDevice* device) { g_device = device; }
 
+void RecordingAudioDevice::Record(AudioRequest request) {
+    if (requests.size() >= kKeptRequests) requests.pop_front();
+    requests.push_back(std::move(request));
+}
+
 void RecordingAudioDevice::PlayMusic(const AudioClip& clip, float volume, bool loop) {
-    requests.push_back({AudioRequest::Kind::Music, clip.name, volume, loop, Time::frameCount()});
+    Record({AudioRequest::Kind::Music, clip.name, volume, loop, Time::frameCount()});
 }
-void RecordingAudioDevice::StopMusic() {
-    requests.push_back({AudioRequest::Kind::StopMusic, "", 0, false, Time::frameCount()});
-}
+void RecordingAudioDevice::StopMusic() { Record({AudioRequest::Kind::StopMusic, "", 0, false, Time::frameCount()}); }
 void RecordingAudioDevice::SetMusicVolume(float volume) {
-    requests.push_back({AudioRequest::Kind::MusicVolume, "", volume, false, Time::frameCount()});
+    Record({AudioRequest::Kind::MusicVolume, "", volume, false, Time::frameCount()});
 }
 void RecordingAudioDevice::PlayEffect(const AudioClip& clip, float volume) {
-    requests.push_back({AudioRequest::Kind::Effect, clip.name, volume, false, Time::frameCount()});
+    Record({AudioRequest::Kind::Effect, clip.name, volume, false, Time::frameCount()});
 }
 
 void AudioSource::Play() {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,17 @@ struct AudioRequest {
 
 class RecordingAudioDevice : public AudioDevice {
 public:
+    // The newest requests only: a headless game can run for days of battles.
+    static constexpr size_t kKeptRequests = 16384;
+
     void PlayMusic(const AudioClip& clip, float volume, bool loop) override;
     void StopMusic() override;
     void SetMusicVolume(float volume) override;
     void PlayEffect(const AudioClip& clip, float volume) override;
-    std::vector<AudioRequest> requests;
+    std::deque<AudioRequest> requests;
+
+private:
+    void Record(AudioRequest request);
 };
 
 // A source on a scene object: Play/Stop for music, PlayOneShot for effects.

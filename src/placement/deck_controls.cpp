@@ -4,6 +4,7 @@
 #include "battle/battle_view.h"
 #include "engine/game_object.h"
 #include "placement/place_pannel.h"
+#include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
 
 void PlacePannelButtonChangeDeck(PlacePannel& pannel) {
@@ -25,5 +26,6 @@ void PlacePannelButtonSaveDeck(PlacePannel& pannel) {
         }
     }
     record.Save();
+    DataBaseRoot::FlushStore();  // "saved" means on disk
     if (pannel.savedTextObj) pannel.savedTextObj->SetActive(true);
 }

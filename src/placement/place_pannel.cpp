@@ -11,6 +11,7 @@
 #include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/log.h"
+#include "engine/saturating.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/graphic.h"
 #include "placement/deck_controls.h"
@@ -41,20 +42,22 @@ BattleView* PlacePannel::Battle() {
     return battleView;
 }
 
+// The figures are formed wide and stop at the ends of an int, whatever a record or a tool set.
 int32_t PlacePannel::GetPlaceSpace() const {
     int32_t highestStage = BattleRecord().highestStage;
-    int32_t space = 5;
+    int64_t space = 5;
     if (highestStage >= 20) space += 1;
     if (highestStage >= 60) space += 1;
-    return space + StatTreeBonus::Inst().GetStatTreeContainer()->placeSpace;
+    return engine::Saturate(space + StatTreeBonus::Inst().GetStatTreeContainer()->placeSpace);
 }
 
 int32_t PlacePannel::GetMaxProvisionsCount() const {
-    return 500 + 10 * BattleRecord().highestStage + StatTreeBonus::Inst().GetStatTreeContainer()->provisionsMax;
+    return engine::Saturate(500 + 10 * int64_t{BattleRecord().highestStage} +
+                            StatTreeBonus::Inst().GetStatTreeContainer()->provisionsMax);
 }
 
 int32_t PlacePannel::GetPlaceableUnitMaxCount(UnitGradeType /*grade*/) const {
-    return 14 + StatTreeBonus::Inst().GetStatTreeContainer()->placeableUnitMaxCount;
+    return engine::Saturate(14 + int64_t{StatTreeBonus::Inst().GetStatTreeContainer()->placeableUnitMaxCount});
 }
 
 int32_t PlacePannel::GetPlacedUnitCount(int32_t idx) { return placedUnitCounts[idx]; }
@@ -98,7 +101,7 @@ BaseUnit* PlacePannel::CreateUnit(int32_t idx, engine::Vector2 pos, bool isAlly)
     if (isAlly) {
         unit->isAlly = true;
         battle->allyList.push_back(unit);
-        curUsedProvisionsCount += CostOf(idx);
+        curUsedProvisionsCount = engine::SaturatingAdd(curUsedProvisionsCount, CostOf(idx));
         AddPlaceUnitCount(idx, 1);
     } else {
         unit->isAlly = false;
@@ -112,7 +115,7 @@ void PlacePannel::RemoveUnit(BaseUnit* unit) {
     if (unit->isAlly) {
         EraseFirst(battle->allyList, unit);
         EraseFirst(battle->allyListTrans, unit->gameObject());
-        curUsedProvisionsCount -= CostOf(unit->idx);
+        curUsedProvisionsCount = engine::SaturatingSub(curUsedProvisionsCount, CostOf(unit->idx));
         AddPlaceUnitCount(unit->idx, -1);
     } else {
         EraseFirst(battle->enemyList, unit);
@@ -126,7 +129,7 @@ void PlacePannel::RemoveUnit(BaseUnit* unit) {
 }
 
 void PlacePannel::AddPlaceUnitCount(int32_t idx, int32_t count) {
-    placedUnitCounts[idx] += count;
+    placedUnitCounts[idx] = engine::SaturatingAdd(placedUnitCounts[idx], count);
     RefreshPlaceUnitCount(idx);
 }
 

@@ -105,7 +105,7 @@ void PlacePannel::PlaceObj() {
             allowTouch = false;
             return;
         }
-        if (curUsedProvisionsCount + chosen->cost > GetMaxProvisionsCount()) {
+        if (int64_t{curUsedProvisionsCount} + chosen->cost > GetMaxProvisionsCount()) {
             Message(Localized(kBudgetMessage));
             allowTouch = false;
             return;
@@ -135,7 +135,7 @@ void PlacePannel::ChangeObj() {
         if (auto* u = s->gameObject()->GetComponent<BaseUnit>()) units.push_back(u);
     bool ally = PlacingAlly();
     if (ally) {
-        int32_t freed = 0;
+        int64_t freed = 0;
         int32_t same = 0;
         for (BaseUnit* u : units) {
             engine::Vector3 p = u->gameObject()->position();
@@ -143,12 +143,12 @@ void PlacePannel::ChangeObj() {
             if (const BaseUnitData* row = RowOf(u->idx)) freed += row->cost;
             if (u->idx == curSelectUnitNum) same++;
         }
-        if (GetPlacedUnitCount(curSelectUnitNum) >= GetPlaceableUnitMaxCount(chosen->grade) + same) {
+        if (GetPlacedUnitCount(curSelectUnitNum) >= int64_t{GetPlaceableUnitMaxCount(chosen->grade)} + same) {
             Message(Localized(kCapMessage));
             allowTouch = false;
             return;
         }
-        if (curUsedProvisionsCount - freed + chosen->cost > GetMaxProvisionsCount()) {
+        if (int64_t{curUsedProvisionsCount} - freed + chosen->cost > GetMaxProvisionsCount()) {
             Message(Localized(kBudgetMessage));
             allowTouch = false;
             return;

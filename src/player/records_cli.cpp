@@ -100,6 +100,14 @@ int RecordsDump(engine::KvStore& store, std::ostream& out, std::ostream& err) {
             status = 1;
         }
     }
+    // The entries kept as they were when a record could not be read or had to be mended, raw.
+    for (const std::string& key : store.Keys()) {
+        bool copy = false;
+        for (const RecordClass& c : kRecordClasses)
+            for (const char* kind : {".unreadable.", ".adjusted."})
+                copy |= key.rfind(std::string(c.name) + kind, 0) == 0;
+        if (copy) result += fmt::format("{}{}:{}", result.size() > 1 ? "," : "", nlohmann::json(key).dump(), nlohmann::json(store.GetString(key)).dump());
+    }
     out << result << "}\n";
     return status;
 }

@@ -1,6 +1,7 @@
 #include "services/root_system.h"
 
 #include <exception>
+#include <stdexcept>
 #include <fmt/format.h>
 
 #include "data/game_data_base.h"
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
 #include "player/data_base_root.h"
 #include "services/i_late_start.h"
 
@@ -40,9 +42,10 @@ engine::Routine RootSystem::LateStart() {
 }
 
 // A failing step stops the sequence there, as an uncaught failure would; the reason goes to
-// the developer log.
+// the developer log and to the screen, and the run writes no record.
 bool RootSystem::RunFirstPart() {
     try {
+        if (!contentError.empty()) throw std::runtime_error(contentError);
         DataBaseRoot::LoadGameData();
         if (buildUnitTemplates) buildUnitTemplates();
         DataBaseRoot::LoadUserData();
@@ -50,8 +53,7 @@ bool RootSystem::RunFirstPart() {
         CallLateStarts(mainUI);
         Localization();
     } catch (const std::exception& e) {
-        error_ = e.what();
-        engine::Log::Info("Start-up stopped: {}", error_);
+        Stop(e.what());
         return false;
     }
     return true;
@@ -63,11 +65,46 @@ bool RootSystem::RunSecondPart() {
         if (openBattleView) openBattleView();
         if (debugText) debugText->text = fmt::format("{}", engine::Time::realtimeSinceStartup());
     } catch (const std::exception& e) {
-        error_ = e.what();
-        engine::Log::Info("Start-up stopped: {}", error_);
+        Stop(e.what());
         return false;
     }
     return true;
+}
+
+void RootSystem::Stop(const std::string& error) {
+    error_ = error;
+    engine::Log::Info("Start-up stopped: {}", error_);
+    // A half-built game would write defaults over the player's decks and settings.
+    DataBaseRoot::BlockWrites("start-up stopped");
+    ShowStartUpError();
+}
+
+void RootSystem::ShowStartUpError() {
+    using engine::GameObject;
+    if (mainUI) mainUI->SetActive(false);
+    GameObject* screen = GameObject::Create("StartUpError");
+    screen->AddComponent<engine::Canvas>()->sortingOrder = 1000;
+    auto add = [screen](const char* name, engine::Vector2 anchor, engine::Vector2 pos, engine::Vector2 size) {
+        GameObject* obj = GameObject::Create(name, screen);
+        obj->AddComponent<engine::RectTransform>()->Anchor(anchor, pos, size);
+        return obj;
+    };
+    GameObject* back = GameObject::Create("Back", screen);
+    back->AddComponent<engine::RectTransform>()->Stretch();
+    back->AddComponent<engine::Image>()->color = {0.08f, 0.09f, 0.12f, 1};
+    auto text = [&](const char* name, float y, float height, const std::string& words, int size, engine::Color color) {
+        auto* t = add(name, {0.5f, 1}, {0, y}, {1160, height})->AddComponent<engine::Text>();
+        t->text = words;
+        t->fontSize = size;
+        t->color = color;
+    };
+    // Shown as written: the localization table may be the file that failed.
+    text("Title", -90, 120, "게임을 시작할 수 없습니다\nThe game cannot start", 44, engine::Color::White());
+    text("Message", -260, 260, error_, 26, {1, 0.78f, 0.45f, 1});
+    text("Hint", -520, 120,
+         "Nothing was saved in this run, so your progress is as it was. Repair or reinstall the game's content and "
+         "start it again.",
+         24, {0.8f, 0.82f, 0.86f, 1});
 }
 
 void RootSystem::Localization() {

@@ -27,6 +27,8 @@ public:
     std::function<void()> buildUnitTemplates;  // after the tables are parsed
     std::function<void()> prepareStageCreator;  // after the one-frame wait
     std::function<void()> openBattleView;
+    // A fault the scene builder met in the content before start-up; start-up stops with it.
+    std::string contentError;
 
     void Awake() override;
     void Start() override;
@@ -44,6 +46,9 @@ public:
 
 private:
     engine::Routine LateStart();
+    // Start-up stopped: nothing is saved for the rest of the run, and one screen says why.
+    void Stop(const std::string& error);
+    void ShowStartUpError();
     // Steps 1 to 5, before the one-frame wait; false when a step failed.
     bool RunFirstPart();
     // Steps 7 to 9, after it.

@@ -8,6 +8,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
+#include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
 #include "stattree/stat_tree_bonus.h"
 #include "ui/simple_popup_view.h"
@@ -98,6 +99,7 @@ void StatTreeListView::ButtonClickStat(int32_t num) {
             break;
     }
     record.Save();
+    DataBaseRoot::FlushStore();
 }
 
 void StatTreeListView::RemapReferences(const engine::CloneMap& map) {

@@ -5,6 +5,7 @@
 #include "engine/log.h"
 #include "engine/ui/graphic.h"
 #include "placement/place_pannel.h"
+#include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
 #include "stattree/stat_tree_bonus.h"
 #include "stattree/stat_tree_list_view.h"
@@ -47,11 +48,13 @@ void StatTreeView::ResetStatTree() {
     record.ClearStatTree();
     RefreshView();
     record.ClearPlaceUnitList();
-    // Not saved here: the records are all written when the application pauses or quits.
     if (BattleView* battle = BattleView::Inst()) {
         if (battle->placePannel) battle->placePannel->InitPlaceData();
         battle->ButtonLoadStage();
     }
+    // A save point, as a choice is: a reset that came back after a crash would be a surprise.
+    record.Save();
+    DataBaseRoot::FlushStore();
 }
 
 std::shared_ptr<const StatTreeContainer> StatTreeView::GetStatTreeContainer() {

@@ -3,6 +3,7 @@
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/ui/graphic.h"
+#include "player/data_base_root.h"
 #include "player/user_info_data_base.h"
 #include "services/sound_system.h"
 
@@ -22,11 +23,16 @@ void RefreshSound() {
     if (SoundSystem* sound = SoundSystem::Inst()) sound->RefreshSoundOnOff();
 }
 
+// A save point: a settings change is on disk at once.
+void SaveSettings() {
+    UserInfoDataBase::Inst().Save();
+    DataBaseRoot::FlushStore();
+}
+
 }  // namespace
 
 void SaveSettingsAndReloadMain() {
-    // Written to the store's memory; the flush comes with the next save of everything.
-    UserInfoDataBase::Inst().Save();
+    SaveSettings();
     engine::Engine::Get().LoadScene("Main");
 }
 
@@ -46,12 +52,14 @@ void SettingView::ButtonBgmOnOff(bool onOff) {
     UserInfoDataBase::Inst().soundBgmOn = onOff;
     RefreshView();
     RefreshSound();
+    SaveSettings();
 }
 
 void SettingView::ButtonSoundFxOnOff(bool onOff) {
     UserInfoDataBase::Inst().soundEffectOn = onOff;
     RefreshView();
     RefreshSound();
+    SaveSettings();
 }
 
 void SettingView::ButtonLanguage(int32_t num) {

@@ -12,6 +12,7 @@
 #include "data/content_error.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
+#include "data/content_ranges.h"
 #include "data/game_data_base.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
@@ -303,4 +304,45 @@ TEST(ContentLoader, LoadErrorNamesTheFile) {
         EXPECT_EQ(e.column(), 20);
         EXPECT_EQ(e.problem(), "at lists[0].idx: expected an integer, found a string");
     }
+}
+
+// content/RANGES.md is the designers' copy of the table the game checks: the same values, the same
+// ranges, in the same sections.
+TEST(ContentRanges, TheDocumentBesideTheContentListsEveryRangeOfTheCode) {
+    std::ifstream in(kShipped + "/RANGES.md");
+    ASSERT_TRUE(in) << "content/RANGES.md is missing";
+    std::map<std::string, std::map<std::string, std::pair<double, double>>> doc;
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (line.rfind("## ", 0) == 0) {
+            section = line.substr(3);
+            if (section.size() > 5 && section.compare(section.size() - 5, 5, ".json") == 0) section.resize(section.size() - 5);
+            continue;
+        }
+        if (line.rfind("| `", 0) != 0) continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line.substr(1));
+        std::string cell;
+        while (std::getline(row, cell, '|')) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 3u) << line;
+        auto trim = [](std::string s) {
+            s.erase(0, s.find_first_not_of(" `"));
+            s.erase(s.find_last_not_of(" `") + 1);
+            return s;
+        };
+        doc[section][trim(cells[0])] = {std::stod(trim(cells[1])), std::stod(trim(cells[2]))};
+    }
+    size_t inCode = 0;
+    for (const content_ranges::NamedRange& r : content_ranges::AllRanges()) {
+        ++inCode;
+        auto table = doc.find(r.table);
+        ASSERT_NE(table, doc.end()) << "no section for " << r.table;
+        auto entry = table->second.find(r.name);
+        ASSERT_NE(entry, table->second.end()) << r.table << ": " << r.name << " is not documented";
+        EXPECT_EQ(entry->second.first, r.range.min) << r.table << ": " << r.name;
+        EXPECT_EQ(entry->second.second, r.range.max) << r.table << ": " << r.name;
+    }
+    size_t documented = 0;
+    for (const auto& [table, rows] : doc) documented += rows.size();
+    EXPECT_EQ(documented, inCode) << "RANGES.md lists a range the code does not check";
 }

@@ -103,23 +103,31 @@ TEST_F(ScriptTest, ASavedDeckComesBackAfterARestartAndDecksAreSeparate) {
     EXPECT_EQ(deck1["allies"][0]["y"], 20.25);
 }
 
-TEST_F(ScriptTest, GoingToTheBackgroundFlushesTheStoreAndWithoutItNothingIsKept) {
-    auto saveDeck = [&](bool background) {
-        json steps = json::array({
-            {{"click", kRoster0}},
-            {{"tapWorld", World(16.3f, 20.3f)}},
-            {{"click", "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"}},
-        });
-        if (background) steps.push_back({{"background", true}});
-        return Run(steps);  // the run ends without quitting
+TEST_F(ScriptTest, ADeckSaveIsOnDiskAtOnceAndGoingToTheBackgroundFlushesTheRest) {
+    // Each run ends without quitting, as a killed game does.
+    auto place = [&](bool save) {
+        json steps = json::array({{{"click", kRoster0}}, {{"tapWorld", World(16.3f, 20.3f)}}});
+        if (save) steps.push_back({{"click", "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"}});
+        return Run(steps);
     };
-    auto loaded = [&] { return Run(json::array({{{"dump", "next"}}})).Dump("next")["allies"].size(); };
+    auto next = [&] { return Run(json::array({{{"dump", "next"}}})).Dump("next"); };
 
     Seed(1);
-    ASSERT_EQ(saveDeck(false).code, 0);
-    EXPECT_EQ(loaded(), 0u);  // saved in memory only, never flushed
-    ASSERT_EQ(saveDeck(true).code, 0);
-    EXPECT_EQ(loaded(), 1u);
+    ASSERT_EQ(place(false).code, 0);
+    EXPECT_EQ(next()["allies"].size(), 0u);  // a field never saved is not a deck
+    ASSERT_EQ(place(true).code, 0);
+    EXPECT_EQ(next()["allies"].size(), 1u);  // the save reached the disk before the run ended
+
+    // Switching decks is not a save point: only the move to the background keeps it.
+    auto switchDeck = [&](bool background) {
+        json steps = json::array({{{"click", "mainUI/PlacePannel/PlacementPanel/Deck/NextDeckButton"}}});
+        if (background) steps.push_back({{"background", true}});
+        return Run(steps);
+    };
+    ASSERT_EQ(switchDeck(false).code, 0);
+    EXPECT_EQ(next()["curSelectPlaceListNum"], 0);
+    ASSERT_EQ(switchDeck(true).code, 0);
+    EXPECT_EQ(next()["curSelectPlaceListNum"], 1);
 }
 
 TEST_F(ScriptTest, ClearAllEmptiesThePlayersSideAndTheLine) {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "failing_vfs.h"
+
 using engine::KvStore;
 using engine::KvStoreError;
 
@@ -202,7 +204,12 @@ TEST_F(KvStoreTest, AFailedFlushKeepsTheChangesPending) {
     sqlite3* other;
     ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_THROW(store.Flush(), KvStoreError);
+    try {
+        store.Flush();
+        ADD_FAILURE() << "flushed into a locked store";
+    } catch (const KvStoreError& e) {
+        EXPECT_EQ(e.cause(), KvStoreError::Cause::Busy) << e.what();
+    }
     EXPECT_TRUE(store.HasUnflushedChanges());
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
@@ -243,4 +250,96 @@ TEST(KvStoreCurrent, IsAnErrorUntilOneIsSet) {
     KvStore::SetCurrent(&store);
     EXPECT_EQ(&KvStore::Current(), &store);
     KvStore::SetCurrent(nullptr);
+}
+
+TEST_F(KvStoreTest, AFullDiskFailsTheFlushAndLeavesTheFileAsItWas) {
+    failing_vfs::Install();
+    {
+        KvStore store(dir_.string());
+        store.SetString("a", "1");
+        store.Flush();
+        store.SetString("a", std::string(100000, '2'));
+        store.SetString("b", "3");
+        failing_vfs::Arm(SQLITE_FULL);
+        try {
+            store.Flush();
+            ADD_FAILURE() << "the flush went through a full disk";
+        } catch (const KvStoreError& e) {
+            EXPECT_EQ(e.cause(), KvStoreError::Cause::Full) << e.what();
+            EXPECT_NE(std::string(e.what()).find("full"), std::string::npos) << e.what();
+        }
+        EXPECT_GT(failing_vfs::g_failedWrites.load(), 0);
+        EXPECT_TRUE(store.HasUnflushedChanges());
+        EXPECT_EQ(store.GetString("b"), "3");
+        failing_vfs::Disarm();
+        EXPECT_EQ(KvStore(dir_.string()).GetString("a"), "1");  // untouched on disk
+        EXPECT_FALSE(KvStore(dir_.string()).HasKey("b"));
+        store.Flush();  // the space is back: the same changes go through
+    }
+    failing_vfs::Uninstall();
+    KvStore disk(dir_.string());
+    EXPECT_EQ(disk.GetString("a"), std::string(100000, '2'));
+    EXPECT_EQ(disk.GetString("b"), "3");
+}
+
+TEST_F(KvStoreTest, AKvTableWithoutPrimaryKeyIsRebuiltWithOneKeepingTheNewestValues) {
+    sqlite3* db;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db,
+                 "CREATE TABLE kv(key TEXT, value TEXT);"
+                 "INSERT INTO kv VALUES('a', 'old'), ('b', '2'), ('a', 'new'), (NULL, 'lost'), ('c', NULL);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    {
+        KvStore store(dir_.string());
+        EXPECT_EQ(store.Keys(), (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(store.GetString("a"), "new");
+        EXPECT_EQ(store.GetString("b"), "2");
+        EXPECT_EQ(store.GetString("c"), "");
+        store.SetString("a", "newer");  // replacing an entry needs the key
+        store.Flush();
+    }
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM pragma_table_info('kv') WHERE name = 'key' AND pk = 1", -1, &s, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 1);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    EXPECT_EQ(KvStore(dir_.string()).GetString("a"), "newer");
+}
+
+TEST_F(KvStoreTest, ReadingOnlyCreatesAndChangesNothing) {
+    std::filesystem::path missing = dir_ / "nowhere";
+    KvStore reader;
+    try {
+        reader.OpenReadOnly(missing.string());
+        ADD_FAILURE() << "opened a missing folder";
+    } catch (const KvStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("the data folder does not exist"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    try {
+        reader.OpenReadOnly(dir_.string());
+        ADD_FAILURE() << "opened a folder without a store";
+    } catch (const KvStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("there is no store in the data folder"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(File()));
+
+    {
+        KvStore writer(dir_.string());
+        writer.SetString("a", "1");
+        writer.Flush();
+        // A game holding the store open does not keep a reader out.
+        reader.OpenReadOnly(dir_.string());
+        EXPECT_TRUE(reader.readOnly());
+        EXPECT_EQ(reader.GetString("a"), "1");
+    }
+    std::string before = Contents(File());
+    reader.SetString("a", "2");
+    EXPECT_THROW(reader.Flush(), KvStoreError);
+    reader.Close();
+    EXPECT_EQ(Contents(File()), before);
 }

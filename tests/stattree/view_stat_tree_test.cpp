@@ -162,7 +162,8 @@ TEST_F(StatTreeViewTest, AChoiceIsSavedAndChangesTheBonuses) {
     Tap(0, 2);
     EXPECT_TRUE(StatTreeBonus::Inst().isDirtyStatTree);
     EXPECT_EQ(StatTreeBonus::Inst().GetStatTreeContainer()->vitality, 2);
-    UserBattleDataBase stored = UserBattleDataBase::FromStored(Stored("UserBattleDataBase"));
+    // A save point: on disk at once, not only in the store's memory.
+    UserBattleDataBase stored = UserBattleDataBase::FromStored(OnDisk("UserBattleDataBase"));
     ASSERT_NE(stored.statTreeList.Find(11), nullptr);
     EXPECT_EQ(*stored.statTreeList.Find(11), 2);
 }
@@ -184,7 +185,7 @@ TEST_F(StatTreeViewTest, APlaceSpaceChoiceMovesEveryDeckOneCellRight) {
     EXPECT_EQ(stored.placeList, Record().placeList);
 }
 
-TEST_F(StatTreeViewTest, ResetClearsEveryChoiceAndEveryDeckWithoutSaving) {
+TEST_F(StatTreeViewTest, ResetClearsEveryChoiceAndEveryDeckAndIsOnDiskAtOnce) {
     FillDecks();
     Record().curSelectPlaceListNum = 2;
     view->Open();
@@ -203,7 +204,8 @@ TEST_F(StatTreeViewTest, ResetClearsEveryChoiceAndEveryDeckWithoutSaving) {
     auto bonus = StatTreeBonus::Inst().GetStatTreeContainer();
     EXPECT_EQ(bonus->vitality, 0);
     EXPECT_EQ(bonus->placeableUnitMaxCount, 0);
-    EXPECT_EQ(Stored("UserBattleDataBase"), stored);
+    EXPECT_NE(Stored("UserBattleDataBase"), stored);
+    EXPECT_EQ(UserBattleDataBase::FromStored(OnDisk("UserBattleDataBase")), Record());
 
     Tap(0, 1);  // choosing is open again
     EXPECT_EQ(Record().GetSelectedBonusStat(11), 1);

@@ -36,6 +36,8 @@ protected:
     }
     // What the store holds for a record class now (saved, flushed or not).
     std::string Stored(const char* className) const { return store_.GetString(className); }
+    // What the file holds: flushed entries only.
+    std::string OnDisk(const char* className) const { return engine::KvStore(dir_.string()).GetString(className); }
 
     std::filesystem::path dir_;
     engine::KvStore store_;

@@ -97,9 +97,8 @@ TEST_F(SettingsTest, StartUpPaintsTheStoredSettings) {
     EXPECT_EQ(C(setting->languageButtons[2]), Color::Gray());
 }
 
-TEST_F(SettingsTest, MusicAndEffectsButtonsSetTheRecordRepaintAndRefreshTheSoundWithoutSaving) {
+TEST_F(SettingsTest, MusicAndEffectsButtonsSetTheRecordRepaintRefreshTheSoundAndAreOnDiskAtOnce) {
     setting->Open();
-    const std::string stored = Stored("UserInfoDataBase");
     int stops = MusicRequests(engine::AudioRequest::Kind::StopMusic);
     int plays = MusicRequests(engine::AudioRequest::Kind::Music);
 
@@ -108,6 +107,7 @@ TEST_F(SettingsTest, MusicAndEffectsButtonsSetTheRecordRepaintAndRefreshTheSound
     EXPECT_FALSE(sound->bgmOn);
     ExpectPainted(false, true);
     EXPECT_EQ(MusicRequests(engine::AudioRequest::Kind::StopMusic), stops + 1);
+    EXPECT_FALSE(UserInfoDataBase::FromStored(OnDisk("UserInfoDataBase")).soundBgmOn);
 
     // Off again: the same picture, the music stays stopped.
     Click("mainUI/SettingView/RootView/Panel/BgmRow/OffButton");
@@ -128,7 +128,7 @@ TEST_F(SettingsTest, MusicAndEffectsButtonsSetTheRecordRepaintAndRefreshTheSound
     EXPECT_TRUE(sound->fxOn);
     EXPECT_EQ(MusicRequests(engine::AudioRequest::Kind::Music), plays + 3);
 
-    EXPECT_EQ(Stored("UserInfoDataBase"), stored);  // kept for the save at pause or quit
+    EXPECT_EQ(UserInfoDataBase::FromStored(OnDisk("UserInfoDataBase")), UserInfoDataBase::Inst());
 }
 
 TEST_F(SettingsTest, ALanguageButtonSavesTheSettingsAndReloadsMain) {
@@ -136,6 +136,7 @@ TEST_F(SettingsTest, ALanguageButtonSavesTheSettingsAndReloadsMain) {
     Click("mainUI/SettingView/RootView/Panel/LanguageRow/EnglishButton");
     EXPECT_EQ(UserInfoDataBase::Inst().language, kEnglish);
     EXPECT_EQ(StoredSettings().language, kEnglish);
+    EXPECT_EQ(UserInfoDataBase::FromStored(OnDisk("UserInfoDataBase")).language, kEnglish);
     EXPECT_EQ(mainLoads, 0);  // at the end of the frame
     Frames(1);
     EXPECT_EQ(mainLoads, 1);
