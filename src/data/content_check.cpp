@@ -233,7 +233,9 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
         load(templatesT, [&] {
             TextAsset a = ReadTextAsset(path(kUnitTemplatesFile));
             templatesT.doc.emplace(a.path, a.text);
-            content_ranges::Report outOfRange = ReportTo(c, templatesT);
+            content_ranges::Report outOfRange = [&](const Path& at, const std::string& problem) {
+                c.Report(templatesT, at, templatesT.doc->PathText(at) + ": " + problem);
+            };
             templates = ParseUnitTemplates(a.text, a.path, &outOfRange);
         });
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <fmt/format.h>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -14,6 +16,7 @@
 #include "data/content_paths.h"
 #include "data/content_ranges.h"
 #include "data/game_data_base.h"
+#include "data/unit_template_data.h"
 #include "engine/game_object.h"
 #include "engine/scene.h"
 
@@ -233,6 +236,8 @@ TEST(ContentCheck, EachBrokenInvariantIsReportedOnItsOwnLine) {
         {"template of an unknown unit", kUnitTemplatesFile,
          [](json& j) { j = json::array({json{{"idx", 1}}, json{{"idx", 999}}}); },
          "template idx 999 has no roster row"},
+        {"no templates at all", kUnitTemplatesFile, [](json& j) { j = json::array(); },
+         "there are no unit templates"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,4 +350,177 @@ TEST(ContentRanges, TheDocumentBesideTheContentListsEveryRangeOfTheCode) {
     size_t documented = 0;
     for (const auto& [table, rows] : doc) documented += rows.size();
     EXPECT_EQ(documented, inCode) << "RANGES.md lists a range the code does not check";
+}
+
+namespace {
+
+// A content copy with one value just outside its range, and what reading it must say.
+struct OutOfRange {
+    const char* file;
+    std::function<void(json&)> spoil;
+    std::string says;
+};
+
+json Option(int type, int point) { return json{{"statType", type}, {"point", point}}; }
+
+// Rows of one alternative each, numbered from 1.
+json Rows(size_t count, const json& option) {
+    json rows = json::array();
+    for (size_t i = 0; i < count; ++i)
+        rows.push_back({{"idx", i + 1}, {"requiredHighestStageNum", 5}, {"bonusStatDatas", json::array({option})}});
+    return rows;
+}
+
+std::map<std::string, OutOfRange> OutOfRangeCases() {
+    std::map<std::string, OutOfRange> cases;
+    for (const content_ranges::NamedRange& r : content_ranges::AllRanges()) {
+        if (std::string(r.table) != "units") continue;
+        std::string name = r.name;
+        int64_t past = static_cast<int64_t>(r.range.max) + 1;
+        cases["units/" + name] = {kUnitsFile, [name, past](json& j) { j[0][name] = past; },
+                                  fmt::format("{} {} is outside {} to {}", name, past, r.range.min, r.range.max)};
+    }
+    auto stage = [](std::function<void(json&)> f) { return [f](json& j) { f(j["lists"]); }; };
+    cases["stages/stages"] = {kStagesFile, stage([](json& l) {
+                                  json first = l[0];
+                                  first["enemyDatas"] = json::array({first["enemyDatas"][0]});
+                                  l = json::array();
+                                  for (int i = 1; i <= 10001; ++i) {
+                                      first["idx"] = i;
+                                      l.push_back(first);
+                                  }
+                              }),
+                              "10001 stages are more than 10000"};
+    cases["stages/idx"] = {kStagesFile, stage([](json& l) { l[0]["idx"] = 0; }), "idx 0 is outside 1 to 10000"};
+    cases["stages/placeLevel"] = {kStagesFile, stage([](json& l) { l[0]["placeLevel"] = 101; }),
+                                  "placeLevel 101 is outside 1 to 100"};
+    cases["stages/enemies per stage"] = {kStagesFile, stage([](json& l) {
+                                             json e = l[0]["enemyDatas"][0];
+                                             for (int i = 0; i < 1001; ++i) l[0]["enemyDatas"].push_back(e);
+                                         }),
+                                         "enemies are more than 1000"};
+    auto tree = [](std::function<void(json&)> f) { return [f](json& j) { f(j["lists"]); }; };
+    cases["stattree/rows"] = {kStatTreeFile, tree([](json& l) { l = Rows(1001, Option(6, 1)); }), "1001 rows are more than 1000"};
+    cases["stattree/idx"] = {kStatTreeFile, tree([](json& l) { l[0]["idx"] = 0; }), "idx 0 is outside 1 to 100000"};
+    cases["stattree/requiredHighestStageNum"] = {kStatTreeFile, tree([](json& l) { l[0]["requiredHighestStageNum"] = 0; }),
+                                                 "requiredHighestStageNum 0 is outside 1 to 10000"};
+    cases["stattree/alternatives per row"] = {kStatTreeFile, tree([](json& l) {
+                                                  l[0]["bonusStatDatas"] = json::array();
+                                                  for (int i = 0; i < 11; ++i) l[0]["bonusStatDatas"].push_back(Option(6, 1));
+                                              }),
+                                              "11 alternatives are more than 10"};
+    cases["stattree/point of a unit stat bonus"] = {kStatTreeFile, tree([](json& l) { l[0]["bonusStatDatas"][0] = Option(6, 101); }),
+                                                    "point 101 is outside 0 to 100 of power"};
+    cases["stattree/point of placeSpace"] = {kStatTreeFile, tree([](json& l) { l[0]["bonusStatDatas"][0] = Option(100, 6); }),
+                                             "point 6 is outside 0 to 5 of placeSpace"};
+    cases["stattree/point of provisionsMax"] = {kStatTreeFile,
+                                                tree([](json& l) { l[0]["bonusStatDatas"][0] = Option(101, 100001); }),
+                                                "point 100001 is outside 0 to 100000 of provisionsMax"};
+    cases["stattree/point of placeableUnitMaxCount"] = {kStatTreeFile,
+                                                        tree([](json& l) { l[0]["bonusStatDatas"][0] = Option(106, 101); }),
+                                                        "point 101 is outside 0 to 100 of placeableUnitMaxCount"};
+    cases["stattree/total placeSpace"] = {kStatTreeFile, tree([](json& l) { l = Rows(5, Option(100, 5)); }),
+                                          "the largest placeSpace the rows can add together is 25, more than 23"};
+    cases["stattree/total provisionsMax"] = {kStatTreeFile, tree([](json& l) { l = Rows(11, Option(101, 100000)); }),
+                                             "the largest provisionsMax the rows can add together is 1100000, more than 1000000"};
+    cases["stattree/total placeableUnitMaxCount"] = {kStatTreeFile, tree([](json& l) { l = Rows(11, Option(106, 100)); }),
+                                                     "the largest placeableUnitMaxCount the rows can add together is 1100"};
+    auto first = [](std::function<void(json&)> f) { return [f](json& j) { f(j[0]); }; };
+    auto ranged = [](std::function<void(json&)> f) {
+        return [f](json& j) {
+            for (auto& t : j)
+                if (t.contains("projectile")) return f(t);
+        };
+    };
+    cases["unit_templates/idx"] = {kUnitTemplatesFile, first([](json& t) { t["idx"] = 100001; }), "idx: must be at most 100000, found 100001"};
+    cases["unit_templates/attackThrowDamageFrame"] = {kUnitTemplatesFile, first([](json& t) {
+                                                          t["attackThrowDamageFrame"] = 600;
+                                                          t["attackEndFrame"] = 600;
+                                                      }),
+                                                      "attackThrowDamageFrame: must be at most 599, found 600"};
+    cases["unit_templates/attackEndFrame"] = {kUnitTemplatesFile, first([](json& t) { t["attackEndFrame"] = 601; }),
+                                              "attackEndFrame: must be at most 600, found 601"};
+    cases["unit_templates/dieEndFrame"] = {kUnitTemplatesFile, first([](json& t) { t["dieEndFrame"] = 601; }),
+                                           "dieEndFrame: must be at most 600, found 601"};
+    cases["unit_templates/projectile.moveSpeed"] = {kUnitTemplatesFile, ranged([](json& t) { t["projectile"]["moveSpeed"] = 11; }),
+                                                    "projectile.moveSpeed: must be at most 10, found 11"};
+    cases["unit_templates/projectile.spawnOffset.x, .y"] = {
+        kUnitTemplatesFile, ranged([](json& t) { t["projectile"]["spawnOffset"] = {{"x", 0}, {"y", -6}}; }),
+        "projectile.spawnOffset.y: must be at least -5, found -6"};
+    cases["unit_templates/explosion.attackEndFrame"] = {
+        kUnitTemplatesFile, ranged([](json& t) { t["projectile"]["explosion"] = {{"attackEndFrame", 601}}; }),
+        "explosion.attackEndFrame: must be at most 600, found 601"};
+    cases["unit_templates/size.x, .y"] = {kUnitTemplatesFile, first([](json& t) { t["size"] = {{"x", 21}, {"y", 1}}; }),
+                                          "size.x: must be at most 20, found 21"};
+    cases["unit_templates/sortingOrder"] = {kUnitTemplatesFile, first([](json& t) { t["sortingOrder"] = 10001; }),
+                                            "sortingOrder: must be at most 10000, found 10001"};
+    cases["unit_templates/animation fps"] = {kUnitTemplatesFile, first([](json& t) {
+                                                 t["animations"] = {{"Idle", {{"frames", {"a"}}, {"fps", 241}}}};
+                                             }),
+                                             "fps: must be at most 240, found 241"};
+    return cases;
+}
+
+// The game's own loading of one file of a content folder; throws ContentError.
+void LoadLikeTheGame(const ContentCopy& copy, const char* file) {
+    std::string f = file;
+    if (f == kUnitTemplatesFile) {
+        ParseUnitTemplates(ReadTextAsset(copy.file(file).string()).text, copy.file(file).string());
+        return;
+    }
+    ContentAssets assets = LoadContentAssets(copy.dir());  // the stage list and the stat tree
+    GameDataBase db;
+    AssignContent(db, assets);
+    db.Load();  // the roster
+}
+
+}  // namespace
+
+// Each range of the table is one case: the value just past it is refused when the game loads and
+// reported by content check, at its place.
+TEST(ContentRanges, EveryRangeIsCheckedAtLoadAndByContentCheck) {
+    std::map<std::string, OutOfRange> cases = OutOfRangeCases();
+    for (const content_ranges::NamedRange& r : content_ranges::AllRanges()) {
+        std::string key = std::string(r.table) + "/" + r.name;
+        SCOPED_TRACE(key);
+        auto c = cases.find(key);
+        ASSERT_NE(c, cases.end()) << "no case for this range";
+        ContentCopy copy("range");
+        json j = copy.Read(c->second.file);
+        c->second.spoil(j);
+        copy.Write(c->second.file, j);
+
+        CheckResult r2 = RunCheck(copy.dir());
+        EXPECT_EQ(r2.code, 1);
+        const std::string path = copy.file(c->second.file).string() + ":";
+        bool found = false;
+        std::istringstream lines(r2.out + r2.err);
+        for (std::string line; std::getline(lines, line);)
+            found |= line.rfind(path, 0) == 0 && line.find(c->second.says) != std::string::npos;
+        EXPECT_TRUE(found) << "content check said:\n" << r2.out << r2.err;
+
+        try {
+            LoadLikeTheGame(copy, c->second.file);
+            ADD_FAILURE() << "loaded";
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.file(), copy.file(c->second.file).string());
+            EXPECT_NE(std::string(e.what()).find(c->second.says), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ContentRanges, AStatWithItsLargestBonusMustStayInRange) {
+    ContentCopy copy("bonus");
+    json units = copy.Read(kUnitsFile);
+    units[0]["vitality"] = 9950;
+    copy.Write(kUnitsFile, units);
+    json tree = copy.Read(kStatTreeFile);
+    tree["lists"] = Rows(2, Option(7, 30));  // vitality +30 twice
+    copy.Write(kStatTreeFile, tree);
+    CheckResult r = RunCheck(copy.dir());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find("unit 1: vitality 9950 with the largest bonus the stat tree can add (60) is 10010, more than 10000"),
+              std::string::npos)
+        << r.out;
+    EXPECT_THROW(LoadLikeTheGame(copy, kUnitsFile), ContentError);
 }
