@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/main_scene.h"
+#include "app/script_steps.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
 #include "data/enums.h"
@@ -43,72 +43,6 @@ using nlohmann::ordered_json;
 
 namespace {
 
-class ScriptError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// More frames than any script needs (about 19 days at 60 frames a second) and far below what a
-// 64-bit count holds.
-constexpr int64_t kMaxFrames = 100'000'000;
-
-// A whole number of frames; a JSON number beyond the 64-bit range is refused before it is
-// converted, since the conversion itself would be undefined.
-int64_t FrameCount(const json& v, const char* key) {
-    if (!v.is_number()) throw ScriptError(fmt::format("\"{}\" must be a number of frames, found {}", key, v.dump()));
-    if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() > static_cast<uint64_t>(kMaxFrames))
-            throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
-        return static_cast<int64_t>(v.get<uint64_t>());
-    }
-    if (v.is_number_integer()) {
-        int64_t n = v.get<int64_t>();
-        if (n < 0) throw ScriptError(fmt::format("\"{}\" must not be negative", key));
-        if (n > kMaxFrames) throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
-        return n;
-    }
-    double d = v.get<double>();
-    if (d < 0) throw ScriptError(fmt::format("\"{}\" must not be negative", key));
-    if (!(d <= static_cast<double>(kMaxFrames)))
-        throw ScriptError(fmt::format("\"{}\" is too large: at most {} frames", key, kMaxFrames));
-    if (d != static_cast<double>(static_cast<int64_t>(d)))
-        throw ScriptError(fmt::format("\"{}\" must be a whole number of frames, found {}", key, v.dump()));
-    return static_cast<int64_t>(d);
-}
-
-bool Flag(const json& step, const char* key) {
-    const json& v = step[key];
-    if (!v.is_boolean()) throw ScriptError(fmt::format("\"{}\" must be true or false, found {}", key, v.dump()));
-    return v.get<bool>();
-}
-
-std::string Text(const json& step, const char* key) {
-    const json& v = step[key];
-    if (!v.is_string()) throw ScriptError(fmt::format("\"{}\" must be a string, found {}", key, v.dump()));
-    return v.get<std::string>();
-}
-
-// The actions a step may hold, one each; "frames" also goes with "drag" as its length.
-const char* const kActions[] = {"press", "move", "release", "tap", "pressRelease", "drag", "pressWorld", "moveWorld",
-                                "releaseWorld", "tapWorld", "pressReleaseWorld", "dragWorld", "click", "tapAt", "key",
-                                "text", "background", "quit", "screenshot", "dump", "frames"};
-
-// The one action of a step.
-std::string ActionOf(const json& step) {
-    std::vector<std::string> found;
-    for (const char* a : kActions)
-        if (step.contains(a)) found.emplace_back(a);
-    bool drag = step.contains("drag") || step.contains("dragWorld");
-    if (drag) found.erase(std::remove(found.begin(), found.end(), "frames"), found.end());
-    if (found.empty()) throw ScriptError("unknown step " + step.dump());
-    if (found.size() > 1) {
-        std::string names;
-        for (const std::string& f : found) names += (names.empty() ? "" : ", ") + ("\"" + f + "\"");
-        throw ScriptError("a step holds one action, this one holds " + std::to_string(found.size()) + ": " + names);
-    }
-    return found.front();
-}
-
 // The whole game screen, for captures.
 engine::Rect WholeScreen() {
     return {0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
@@ -134,13 +68,11 @@ struct Runner {
     }
 
     // Reference screen (origin top left, y down) to the engine's screen (origin lower left).
-    static engine::Vector2 FromReference(const json& p) {
-        return {p.at(0).get<float>(), static_cast<float>(engine::Screen::height()) - p.at(1).get<float>()};
-    }
-    static engine::Vector2 FromWorld(const json& p) {
+    static engine::Vector2 FromReference(engine::Vector2 p) { return {p.x, static_cast<float>(engine::Screen::height()) - p.y}; }
+    static engine::Vector2 FromWorld(engine::Vector2 p) {
         engine::Camera* cam = engine::Camera::main();
         if (!cam) throw ScriptError("there is no main camera to convert world positions");
-        engine::Vector3 s = cam->WorldToScreenPoint({p.at(0).get<float>(), p.at(1).get<float>(), 0});
+        engine::Vector3 s = cam->WorldToScreenPoint({p.x, p.y, 0});
         return {s.x, s.y};
     }
 
@@ -153,9 +85,7 @@ struct Runner {
     }
 
     // A shown user-interface element by path, for the steps that aim at one.
-    static engine::GameObject* ShownElement(const json& value, const char* verb) {
-        if (!value.is_string()) throw ScriptError(std::string("\"") + verb + "\" needs a scene path");
-        std::string path = value.get<std::string>();
+    static engine::GameObject* ShownElement(const std::string& path) {
         engine::GameObject* obj = engine::Scene::Current().FindPath(path);
         if (!obj) throw ScriptError("no object at path \"" + path + "\"");
         if (!obj->GetComponent<engine::RectTransform>())
@@ -171,30 +101,26 @@ struct Runner {
         return ordered_json::array({r.x, top, r.width, r.height});
     }
 
-    void Pointer(const std::string& verb, const json& value, bool world, const json& step) {
-        auto point = [&](const json& p) {
-            if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-                throw ScriptError("\"" + verb + "\" needs a point [x, y]");
-            return world ? FromWorld(p) : FromReference(p);
-        };
+    void Pointer(const ScriptStep& step) {
+        const bool world = step.action.size() > 5 && step.action.compare(step.action.size() - 5, 5, "World") == 0;
+        const std::string verb = world ? step.action.substr(0, step.action.size() - 5) : step.action;
+        auto point = [&](size_t i) { return world ? FromWorld(step.points[i]) : FromReference(step.points[i]); };
         using K = engine::ScriptedInput::Kind;
         if (verb == "press" || verb == "move" || verb == "release") {
-            Queue(verb == "press" ? K::Press : verb == "move" ? K::Move : K::Release, point(value));
+            Queue(verb == "press" ? K::Press : verb == "move" ? K::Move : K::Release, point(0));
             Frames(1);
         } else if (verb == "tap") {
-            Tap(point(value));
+            Tap(point(0));
         } else if (verb == "pressRelease") {
             // A quick click or touch: both edges reach the game in the same frame.
-            engine::Vector2 p = point(value);
+            engine::Vector2 p = point(0);
             Queue(K::Press, p);
             Queue(K::Release, p);
             Frames(1);
         } else if (verb == "drag") {
-            if (!value.is_array() || value.size() != 2) throw ScriptError("\"drag\" needs [[x1, y1], [x2, y2]]");
-            engine::Vector2 a = point(value[0]);
-            engine::Vector2 b = point(value[1]);
-            int64_t n = step.contains("frames") ? FrameCount(step["frames"], "frames") : 10;
-            if (n < 1) n = 1;
+            engine::Vector2 a = point(0);
+            engine::Vector2 b = point(1);
+            const int64_t n = step.frames;
             Queue(K::Press, a);
             Frames(1);
             for (int64_t i = 1; i <= n; ++i) {
@@ -280,76 +206,51 @@ struct Runner {
         out.flush();
     }
 
-    void Step(const json& step) {
-        if (!step.is_object() || step.empty()) throw ScriptError("a step must be a JSON object with one action");
-        const std::string action = ActionOf(step);
-        static const char* kPointer[] = {"press", "move", "release", "tap", "pressRelease", "drag"};
-        for (const char* verb : kPointer) {
-            if (action == verb) return Pointer(verb, step[verb], false, step);
-            if (action == std::string(verb) + "World") return Pointer(verb, step[action], true, step);
-        }
+    void Step(const json& written) {
+        const ScriptStep step = ReadScriptStep(written);
+        const std::string& a = step.action;
+        if (!step.points.empty()) return Pointer(step);
         using K = engine::ScriptedInput::Kind;
-        if (step.contains("click")) {
-            std::string path = Text(step, "click");
-            engine::GameObject* obj = engine::Scene::Current().FindPath(path);
-            if (!obj) throw ScriptError("no object at path \"" + path + "\"");
+        if (a == "click") {
+            engine::GameObject* obj = engine::Scene::Current().FindPath(step.text);
+            if (!obj) throw ScriptError("no object at path \"" + step.text + "\"");
             auto* button = obj->GetComponent<engine::Button>();
-            if (!button) throw ScriptError("the object at \"" + path + "\" is not a button");
-            if (!obj->activeInHierarchy()) throw ScriptError("the button at \"" + path + "\" is not shown");
+            if (!button) throw ScriptError("the object at \"" + step.text + "\" is not a button");
+            if (!obj->activeInHierarchy()) throw ScriptError("the button at \"" + step.text + "\" is not shown");
             button->Click();
             Frames(1);
-            return;
-        }
-        if (step.contains("tapAt")) {
+        } else if (a == "tapAt") {
             // Through the pointer, as a finger would: whatever covers the element takes the tap.
-            engine::Rect r = ShownElement(step["tapAt"], "tapAt")->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Rect r = ShownElement(step.text)->GetComponent<engine::RectTransform>()->ScreenRect();
             Tap({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-            return;
-        }
-        if (step.contains("key")) {
-            std::string name = Text(step, "key");
-            engine::KeyCode key = engine::KeyFromName(name);
-            if (key == engine::KeyCode::None) throw ScriptError("unknown key \"" + name + "\"");
+        } else if (a == "key") {
+            engine::KeyCode key = engine::KeyFromName(step.text);
+            if (key == engine::KeyCode::None) throw ScriptError("unknown key \"" + step.text + "\"");
             Queue(K::KeyPress, {}, key);
             Frames(1);
             Queue(K::KeyRelease, {}, key);
             Frames(1);
-            return;
-        }
-        if (step.contains("text")) {
-            Queue(K::Text, {}, engine::KeyCode::None, Text(step, "text"));
+        } else if (a == "text") {
+            Queue(K::Text, {}, engine::KeyCode::None, step.text);
             Frames(1);
-            return;
-        }
-        if (step.contains("background")) {
-            Queue(Flag(step, "background") ? K::Background : K::Foreground);
+        } else if (a == "background") {
+            Queue(step.flag ? K::Background : K::Foreground);
             Frames(1);
-            return;
-        }
-        if (step.contains("quit")) {
-            if (!Flag(step, "quit")) throw ScriptError("\"quit\" must be true: a script cannot ask not to quit");
+        } else if (a == "quit") {
             Queue(K::Quit);
             Frames(1);
             quit = true;
-            return;
-        }
-        if (step.contains("screenshot")) {
+        } else if (a == "screenshot") {
             // Relative to where the script runs, not to the data folder.
-            std::string path = std::filesystem::absolute(Text(step, "screenshot")).string();
+            std::string path = std::filesystem::absolute(step.text).string();
             std::string error;
             if (!engine::Engine::Get().backend().CapturePng(WholeScreen(), path, &error))
                 throw ScriptError("cannot write the screenshot " + path + ": " + error);
-            return;
+        } else if (a == "dump") {
+            Dump(step.text);
+        } else if (a == "frames") {
+            Frames(step.frames);
         }
-        if (step.contains("dump")) {
-            Dump(Text(step, "dump"));
-            return;
-        }
-        if (step.contains("frames")) {
-            Frames(FrameCount(step["frames"], "frames"));
-            return;
-        }
-        throw ScriptError("unknown step " + step.dump());
     }
 };
 

@@ -99,6 +99,9 @@ void KvStore::OpenFile(const std::string& dataFolder, bool readOnly, bool durabl
         int rc = s.ok() ? sqlite3_step(s.get()) : sqlite3_errcode(db_);
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             if ((rc & 0xff) == SQLITE_NOTADB) throw fail("the file is not an SQLite database", rc);
+            // Reading it now would show half a save; only a writer may undo it.
+            if (rc == SQLITE_READONLY_ROLLBACK)
+                throw fail("a game stopped in the middle of a save; start the game once to put the store right, then read it", rc);
             throw fail(sqlite3_errmsg(db_), rc);
         }
         hasTable = rc == SQLITE_ROW;

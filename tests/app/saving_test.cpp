@@ -3,12 +3,14 @@
 // nothing at all.
 #include <sqlite3.h>
 
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 
 #include "../battle/controller_fixture.h"
 #include "../engine/failing_vfs.h"
+#include "app/script_runner.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "placement/deck_controls.h"
@@ -232,6 +234,49 @@ TEST_F(SavingTest, AFirstRunOnBrokenContentLeavesTheStoreEmpty) {
     EXPECT_TRUE(Contains(RootSystem::Inst()->startUpError(), "vitality -13 is outside 0 to 10000"));
     engine::Engine::Get().QuitNow();
     EXPECT_TRUE(engine::KvStore((dir_ / "data").string()).Keys().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// `frontline script` in this process, on a disk that is full from the start: the player sees the
+// message, the dump shows it, and the quit says on stderr that progress stays unsaved.
+TEST(SavingScriptTest, AScriptOnAFullDiskTellsThePlayerAndItsQuitSaysSoOnStderr) {
+    engine::Log::SetQuiet(true);
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("fl-full-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    {
+        engine::KvStore seed(dir.string());
+        SeedProgress(seed);
+    }
+    const std::string before = engine::KvStore(dir.string()).GetString("UserBattleDataBase");
+    std::ofstream(dir / "script.json") << R"([
+        {"click": "mainUI/PlacePannel/PlacementPanel/Roster/Entry0"},
+        {"tapWorld": [16.3, 20.3]},
+        {"click": "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"},
+        {"dump": "after save"},
+        {"quit": true}
+    ])";
+    const std::string previousData = engine::Application::persistentDataPath();
+    engine::Application::SetPersistentDataPath(dir.string());
+    failing_vfs::Install();
+    failing_vfs::Arm(SQLITE_FULL);
+    ScriptOptions o;
+    o.scriptFile = (dir / "script.json").string();
+    std::ostringstream out, err;
+    int code = ScriptCommand(o, out, err);
+    failing_vfs::Uninstall();
+    engine::Application::SetPersistentDataPath(previousData);
+
+    EXPECT_EQ(code, 1) << err.str();
+    EXPECT_TRUE(Contains(out.str(), kNotSaved)) << out.str();
+    EXPECT_TRUE(Contains(out.str(), "저장 공간이 부족합니다.")) << out.str();
+    EXPECT_TRUE(Contains(err.str(), "trying once more before quitting")) << err.str();
+    EXPECT_TRUE(Contains(err.str(), "your progress since the last save could not be saved")) << err.str();
+    EXPECT_EQ(engine::KvStore(dir.string()).GetString("UserBattleDataBase"), before);
+    std::filesystem::remove_all(dir);
+    engine::Log::SetQuiet(false);
 }
 
 }  // namespace

@@ -278,3 +278,34 @@ TEST_F(ScriptTest, AScriptPlaysInARealWindowToo) {
     EXPECT_EQ(run.Dump("placed")["allies"].size(), 15u);
     EXPECT_EQ(run.Dump("playing")["battleState"], "Play");
 }
+
+TEST_F(ScriptTest, StepsThatCannotBeMeantAreErrorsNamingTheStep) {
+    Seed(1);
+    struct Case {
+        json step;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"frames", 1e19}}, "step 0: \"frames\" is too large: at most 100000000 frames"},
+        {{{"frames", -1e19}}, "step 0: \"frames\" must not be negative"},
+        {{{"frames", 18446744073709551615u}}, "\"frames\" is too large"},
+        {{{"frames", 2.5}}, "\"frames\" must be a whole number of frames, found 2.5"},
+        {{{"frames", "10"}}, "\"frames\" must be a number of frames, found \"10\""},
+        {{{"drag", {{100, 100}, {200, 200}}}, {"frames", 1e19}}, "\"frames\" is too large"},
+        {{{"quit", false}}, "\"quit\" must be true"},
+        {{{"quit", "yes"}}, "\"quit\" must be true or false, found \"yes\""},
+        {{{"background", 1}}, "\"background\" must be true or false"},
+        {{{"dump", "a"}, {"click", "mainUI/PlayButton"}}, "a step holds one action, this one holds 2: \"click\", \"dump\""},
+        {{{"tap", {1, 2}}, {"frames", 3}}, "this one holds 2: \"tap\", \"frames\""},
+        {{{"click", 7}}, "\"click\" must be a string, found 7"},
+    };
+    for (const Case& c : cases) {
+        ScriptRun run = Run(json::array({c.step, {{"dump", "not reached"}}}));
+        EXPECT_EQ(run.code, 1) << c.step.dump();
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << c.step.dump() << ": " << run.err;
+        EXPECT_TRUE(run.dumps.empty() || c.step.contains("dump")) << c.step.dump();
+    }
+    // A drag with its frames is one action, and a plain one still runs.
+    ScriptRun ok = Run(json::array({{{"drag", {{100, 300}, {200, 300}}}, {"frames", 3}}, {{"frames", 2.0}}, {{"dump", "end"}}}));
+    EXPECT_EQ(ok.code, 0) << ok.err;
+}

@@ -1,0 +1,27 @@
+// Arbitrary text as the localization table: it loads or is a ContentError, and every lookup in
+// every language answers with the key or one of the row's texts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "data/content_error.h"
+#include "data/game_data_base.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    GameDataBase db;
+    db.unitDataText = {"units.json", "[]"};
+    db.localizationsDataText = {"localization.json", std::string(reinterpret_cast<const char*>(data), size)};
+    try {
+        db.Load();
+    } catch (const ContentError&) {
+        return 0;
+    }
+    for (const LocalizationsData& row : db.localizationsDatas) {
+        for (int32_t language : {10, 22, 23, 0, -1}) {
+            std::string text = db.FindLocalizationsText(row.uid, language);
+            if (text != row.uid && text != row.EN && text != row.JP && text != row.KR) __builtin_trap();
+        }
+    }
+    if (db.FindLocalizationsText("\x01 no such key", 23) != "\x01 no such key") __builtin_trap();
+    return 0;
+}
