@@ -129,6 +129,12 @@ std::string Outside(const char* name, double value, Range r) {
     return fmt::format("{} {} is outside {} to {}", name, Number(value), Number(r.min), Number(r.max));
 }
 
+// A list longer than its range allows.
+void CheckCount(const Report& report, const std::vector<JsonPathStep>& path, const std::string& who, size_t n,
+                const char* noun, Range r) {
+    if (!r.Holds(static_cast<double>(n))) report(path, fmt::format("{}{} {} are more than {}", who, n, noun, Number(r.max)));
+}
+
 // The point range of one bonus kind.
 Range PointRange(StatTreeDataType type) {
     switch (type) {
@@ -207,39 +213,31 @@ void CheckRoster(const std::vector<BaseUnitData>& units, const Report& report) {
 }
 
 void CheckStages(const StageDataList& stages, const Report& report) {
-    const Range count = Of("stages", "stages");
-    if (!count.Holds(static_cast<double>(stages.lists.size())))
-        report({}, fmt::format("{} stages are more than {}", stages.lists.size(), Number(count.max)));
+    CheckCount(report, {}, "", stages.lists.size(), "stages", Of("stages", "stages"));
     const Range idx = Of("stages", "idx");
     const Range placeLevel = Of("stages", "placeLevel");
-    const Range enemies = Of("stages", "enemies per stage");
     for (size_t s = 0; s < stages.lists.size(); ++s) {
         const StageData& st = stages.lists[s];
         if (!idx.Holds(st.idx)) report({s, std::string("idx")}, fmt::format("stage {}", Outside("idx", st.idx, idx)));
         if (!placeLevel.Holds(st.placeLevel))
             report({s, std::string("placeLevel")}, fmt::format("stage {}: {}", st.idx, Outside("placeLevel", st.placeLevel, placeLevel)));
-        if (!enemies.Holds(static_cast<double>(st.enemyDatas.size())))
-            report({s, std::string("enemyDatas")}, fmt::format("stage {}: {} enemies are more than {}", st.idx,
-                                                               st.enemyDatas.size(), Number(enemies.max)));
+        CheckCount(report, {s, std::string("enemyDatas")}, fmt::format("stage {}: ", st.idx), st.enemyDatas.size(), "enemies",
+                   Of("stages", "enemies per stage"));
     }
 }
 
 void CheckStatTree(const StatTreeDataList& statTree, const Report& report) {
-    const Range rows = Of("stattree", "rows");
-    if (!rows.Holds(static_cast<double>(statTree.lists.size())))
-        report({}, fmt::format("{} rows are more than {}", statTree.lists.size(), Number(rows.max)));
+    CheckCount(report, {}, "", statTree.lists.size(), "rows", Of("stattree", "rows"));
     const Range idx = Of("stattree", "idx");
     const Range required = Of("stattree", "requiredHighestStageNum");
-    const Range alternatives = Of("stattree", "alternatives per row");
     for (size_t r = 0; r < statTree.lists.size(); ++r) {
         const StatTreeData& row = statTree.lists[r];
         if (!idx.Holds(row.idx)) report({r, std::string("idx")}, fmt::format("row {}", Outside("idx", row.idx, idx)));
         if (!required.Holds(row.requiredHighestStageNum))
             report({r, std::string("requiredHighestStageNum")},
                    fmt::format("row {}: {}", row.idx, Outside("requiredHighestStageNum", row.requiredHighestStageNum, required)));
-        if (!alternatives.Holds(static_cast<double>(row.bonusStatDatas.size())))
-            report({r, std::string("bonusStatDatas")}, fmt::format("row {}: {} alternatives are more than {}", row.idx,
-                                                                   row.bonusStatDatas.size(), Number(alternatives.max)));
+        CheckCount(report, {r, std::string("bonusStatDatas")}, fmt::format("row {}: ", row.idx), row.bonusStatDatas.size(),
+                   "alternatives", Of("stattree", "alternatives per row"));
         for (size_t k = 0; k < row.bonusStatDatas.size(); ++k) {
             const StatData& option = row.bonusStatDatas[k];
             Range points = PointRange(option.statType);

@@ -13,29 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-struct Command {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-// `frontline ARGS` with stderr kept apart; no display, so a game that got past its lock would fail
-// differently.
+// No display, so a game that got past its lock would fail differently.
 Command Frontline(const std::string& args, const std::filesystem::path& errFile) {
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(FL_BINARY) + " " + args + " 2>" + errFile.string();
-    Command c;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return c;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
-    int status = pclose(p);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream e(errFile);
-    std::stringstream ss;
-    ss << e.rdbuf();
-    c.err = ss.str();
-    return c;
+    return RunFrontline(args, errFile, "env -u DISPLAY -u WAYLAND_DISPLAY");
 }
 
 bool Contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }

@@ -98,29 +98,35 @@ json StandingUnits(const json& simulated, const char* side) {
     return out;
 }
 
-ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs, const std::string& launcher) {
-    std::filesystem::path script = dataDir / "script.json";
-    std::ofstream(script) << steps.dump();
-    std::filesystem::path errFile = dataDir / "stderr.txt";
-    std::string cmd = launcher + (launcher.empty() ? "" : " ") + std::string(FL_BINARY) + " script " + script.string() + " --data-dir " + dataDir.string() +
-                      " --seed 7 " + extraArgs + " 2>" + errFile.string();
-    ScriptRun run;
+Command RunFrontline(const std::string& args, const std::filesystem::path& errFile, const std::string& launcher) {
+    std::string cmd = launcher + (launcher.empty() ? "" : " ") + std::string(FL_BINARY) + " " + args + " 2>" + errFile.string();
+    Command c;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) {
         ADD_FAILURE() << "cannot start " << cmd;
-        return run;
+        return c;
     }
-    std::string out;
     char buf[65536];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
     int status = pclose(p);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::ifstream e(errFile);
     std::stringstream ss;
     ss << e.rdbuf();
-    run.err = ss.str();
-    std::istringstream lines(out);
+    c.err = ss.str();
+    return c;
+}
+
+ScriptRun ScriptTest::Run(const json& steps, const std::string& extraArgs, const std::string& launcher) {
+    std::filesystem::path script = dataDir / "script.json";
+    std::ofstream(script) << steps.dump();
+    Command c = RunFrontline("script " + script.string() + " --data-dir " + dataDir.string() + " --seed 7 " + extraArgs,
+                             dataDir / "stderr.txt", launcher);
+    ScriptRun run;
+    run.code = c.code;
+    run.err = c.err;
+    std::istringstream lines(c.out);
     std::string line;
     while (std::getline(lines, line)) {
         if (line.empty() || line[0] != '{') continue;

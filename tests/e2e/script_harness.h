@@ -15,6 +15,15 @@ struct ScriptRun {
     const nlohmann::json& Dump(const std::string& label) const;
 };
 
+// `frontline ARGS` (after `launcher`, when given), its standard output and, through `errFile`,
+// its standard error.
+struct Command {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+Command RunFrontline(const std::string& args, const std::filesystem::path& errFile, const std::string& launcher = "");
+
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override;
