@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target of the fuzz preset for a while, its corpus seeded from the shipped
+# content (and the stored-format goldens): tools/fuzz.sh TARGET [SECONDS] [WORK_DIR]
+# TARGET is a file name of fuzz/ without _fuzz.cpp (roster, stages, nrbf...). A crash is written
+# to WORK_DIR/TARGET-crash-* and the run stops there; the figures are at the end of WORK_DIR/TARGET.log.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: tools/fuzz.sh TARGET [SECONDS] [WORK_DIR]}
+seconds=${2:-1800}
+work=${3:-build/fuzz/work}
+binary=build/fuzz/${target}_fuzz
+[[ -x $binary ]] || { echo "fuzz: $binary is missing; build it with ./dev build fuzz" >&2; exit 1; }
+corpus=$work/corpus/$target
+mkdir -p "$corpus"
+
+seed() { for f in "$@"; do [[ -f $f ]] && cp "$f" "$corpus/seed-$(basename "$(dirname "$f")")-$(basename "$f")"; done; }
+case $target in
+  roster) seed content/units.json tests/fixtures/battles/content/units.json ;;
+  localization) seed content/localization.json ;;
+  stages) seed content/stages.json tests/fixtures/battles/content/stages.json ;;
+  stattree) seed content/stattree.json ;;
+  unit_templates) seed content/unit_templates.json ;;
+  base64) seed tests/fixtures/nrbf/*.b64 ;;
+  nrbf) for f in tests/fixtures/nrbf/*.b64; do base64 -d <"$f" >"$corpus/seed-$(basename "$f" .b64).bin"; done ;;
+  script_steps)
+    cat >"$corpus/seed-every-step.json" <<'STEPS'
+[{"press": [100, 200]}, {"move": [120, 200]}, {"release": [120, 200]}, {"tap": [640, 360]},
+ {"pressRelease": [10, 10]}, {"drag": [[100, 300], [200, 300]], "frames": 5}, {"tapWorld": [16.25, 19.75]},
+ {"dragWorld": [[15.1, 19.75], [17.4, 19.75]]}, {"click": "mainUI/PlayButton"}, {"tapAt": "mainUI/SettingButton"},
+ {"key": "Escape"}, {"text": "12"}, {"background": true}, {"background": false}, {"frames": 30},
+ {"screenshot": "shot.png"}, {"dump": "end"}, {"quit": true}]
+STEPS
+    ;;
+esac
+
+exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$work/$target-" "$corpus" >"$work/$target.log" 2>&1
