@@ -101,16 +101,7 @@ json StandingUnits(const json& simulated, const char* side) {
 Command RunFrontline(const std::string& args, const std::filesystem::path& errFile, const std::string& launcher) {
     std::string cmd = launcher + (launcher.empty() ? "" : " ") + std::string(FL_BINARY) + " " + args + " 2>" + errFile.string();
     Command c;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) {
-        ADD_FAILURE() << "cannot start " << cmd;
-        return c;
-    }
-    char buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) c.out.append(buf, n);
-    int status = pclose(p);
-    c.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    c.out = RunCapture(cmd, &c.code);
     std::ifstream e(errFile);
     std::stringstream ss;
     ss << e.rdbuf();
