@@ -100,7 +100,7 @@ void KvStore::OpenFile(const std::string& dataFolder, bool readOnly, bool durabl
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             if ((rc & 0xff) == SQLITE_NOTADB) throw fail("the file is not an SQLite database", rc);
             // Reading it now would show half a save; only a writer may undo it.
-            if (rc == SQLITE_READONLY_ROLLBACK)
+            if (rc == SQLITE_READONLY_ROLLBACK || rc == SQLITE_READONLY_RECOVERY || rc == SQLITE_READONLY_CANTINIT)
                 throw fail("a game stopped in the middle of a save; start the game once to put the store right, then read it", rc);
             throw fail(sqlite3_errmsg(db_), rc);
         }
