@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/engine.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -53,7 +54,11 @@ void Application::Quit() { g_quit = true; }
 bool Application::quitRequested() { return g_quit; }
 void Application::ClearQuit() { g_quit = false; }
 
-void Application::OpenURL(const std::string& url) { Log::Info("OpenURL: {}", url); }
+void Application::OpenURL(const std::string& url) {
+    Engine& engine = Engine::Get();
+    if (engine.initialized() && engine.backend().OpenURL(url)) return;
+    Log::Info("OpenURL: {}", url);
+}
 
 std::string Application::ResolveDataPath(const std::string& path) {
     std::filesystem::path p(path);

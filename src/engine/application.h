@@ -26,7 +26,7 @@ public:
     static void Quit();
     static bool quitRequested();
     static void ClearQuit();
-    // Logged only: the game has no browser of its own.
+    // Opens the page where the driver can (the browser build); otherwise only logs it.
     static void OpenURL(const std::string& url);
     // Resolves a relative path against the data folder.
     static std::string ResolveDataPath(const std::string& path);

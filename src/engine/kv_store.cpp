@@ -4,6 +4,10 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace engine {
 namespace {
 
@@ -250,6 +254,10 @@ void KvStore::Flush() {
     }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) throw fail("commit");
     dirty_.clear();
+#ifdef __EMSCRIPTEN__
+    // In a browser the file lives in memory: the page copies it to the browser's own storage.
+    EM_ASM(if (Module.frontlineSyncStore) Module.frontlineSyncStore(););
+#endif
 }
 
 KvStore& KvStore::Current() {

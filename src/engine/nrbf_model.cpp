@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <fmt/format.h>
 
 #include "engine/nrbf.h"
+#include "engine/std_compat.h"
 
 namespace engine::nrbf {
 
@@ -37,10 +37,10 @@ int ClassInfo::IndexOf(std::string_view member) const {
 }
 
 Value Value::Single(float v) {
-    return {Kind::Primitive, PrimitiveType::Single, std::bit_cast<uint32_t>(v), nullptr};
+    return {Kind::Primitive, PrimitiveType::Single, engine::BitCast<uint32_t>(v), nullptr};
 }
 
-float Value::AsSingle() const { return std::bit_cast<float>(static_cast<uint32_t>(bits)); }
+float Value::AsSingle() const { return engine::BitCast<float>(static_cast<uint32_t>(bits)); }
 
 std::string Value::Describe() const {
     switch (kind) {

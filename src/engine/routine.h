@@ -7,7 +7,7 @@
 // co_await NextFrame{} resumes after the Update pass of the next frame, a WaitForSeconds after the
 // Update pass of the first frame whose game time reaches start + seconds, and WaitForEndOfFrame{}
 // after drawing in the current frame.
-#include <coroutine>
+#include "engine/coroutine.h"
 #include <cstdint>
 #include <exception>
 #include <utility>

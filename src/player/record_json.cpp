@@ -1,9 +1,10 @@
 #include "player/record_json.h"
 
-#include <charconv>
 #include <cmath>
 #include <fmt/format.h>
 #include <vector>
+
+#include "engine/std_compat.h"
 
 namespace record_json {
 namespace {
@@ -23,7 +24,7 @@ public:
     bool number_unsigned(number_unsigned_t v) override { return Put(json(v)); }
     bool number_float(number_float_t v, const string_t& text) override {
         float f = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+        auto [end, ec] = engine::ParseFloat(text.data(), text.data() + text.size(), f);
         if (ec == std::errc::result_out_of_range || end != text.data() + text.size()) {
             f = static_cast<float>(v);
             if (std::isinf(f)) {

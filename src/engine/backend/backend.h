@@ -36,6 +36,8 @@ public:
     // Writes the part of the screen inside `screenRect` (pixels, origin lower left) as PNG,
     // creating missing folders. False with a reason when it cannot.
     virtual bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) = 0;
+    // Opens a web page in the platform's browser; false where the driver has none.
+    virtual bool OpenURL(const std::string& /*url*/) { return false; }
     // Where scripted input goes, for drivers that take it (null otherwise).
     virtual ScriptedInputQueue* scriptedInput() { return nullptr; }
 };

@@ -1,7 +1,5 @@
 #include "engine/render/ui_font.h"
 
-#include <fontconfig/fontconfig.h>
-
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,36 +18,6 @@ const std::u32string kGameScripts = U"\uD55C\u3042\u30A2\u65E5A";
 const std::vector<std::string> kGameFamilies = {"Noto Sans CJK KR", "Noto Sans CJK JP", "Noto Sans CJK SC",
                                                 "Noto Sans CJK"};
 
-bool Covers(FcPattern* font, const std::u32string& required) {
-    FcCharSet* cs = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &cs) != FcResultMatch || !cs) return false;
-    for (char32_t c : required)
-        if (!FcCharSetHasChar(cs, static_cast<FcChar32>(c))) return false;
-    return true;
-}
-
-bool FaceOf(FcPattern* font, FontFace* out) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) return false;
-    int index = 0;
-    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    out->file = reinterpret_cast<const char*>(file);
-    out->index = index;
-    return true;
-}
-
-FcPattern* PatternFor(const std::string* family, const std::u32string& required) {
-    FcPattern* pat = FcPatternCreate();
-    if (family) FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family->c_str()));
-    FcCharSet* cs = FcCharSetCreate();
-    for (char32_t c : required) FcCharSetAddChar(cs, static_cast<FcChar32>(c));
-    FcPatternAddCharSet(pat, FC_CHARSET, cs);
-    FcCharSetDestroy(cs);
-    FcPatternAddInteger(pat, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    return pat;
-}
 // The font file mapped into memory for the rest of the run, so that the glyphs the text asks
 // for are read from memory instead of by a seek and a read each; null where it cannot be.
 SDL_RWops* MappedFile(const std::string& path) {
@@ -82,38 +50,6 @@ TTF_Font* OpenFace(const FontFace& face, int pixels) {
 }
 }  // namespace
 
-bool FindFontCovering(const std::vector<std::string>& families, const std::u32string& required, FontFace* out,
-                      std::string* error) {
-    if (!FcInit()) {
-        if (error) *error = "fontconfig could not be initialised";
-        return false;
-    }
-    // A family match first: fontconfig always answers, so the answer is checked for the glyphs.
-    for (const std::string& family : families) {
-        FcPattern* pat = PatternFor(&family, required);
-        FcResult result = FcResultNoMatch;
-        FcPattern* match = FcFontMatch(nullptr, pat, &result);
-        FcPatternDestroy(pat);
-        bool ok = match && Covers(match, required) && FaceOf(match, out);
-        if (match) FcPatternDestroy(match);
-        if (ok) return true;
-    }
-    // Then any installed font with every glyph.
-    FcPattern* pat = PatternFor(nullptr, required);
-    FcResult result = FcResultNoMatch;
-    FcFontSet* set = FcFontSort(nullptr, pat, FcFalse, nullptr, &result);
-    FcPatternDestroy(pat);
-    bool ok = false;
-    if (set) {
-        for (int i = 0; i < set->nfont && !ok; ++i) ok = Covers(set->fonts[i], required) && FaceOf(set->fonts[i], out);
-        FcFontSetDestroy(set);
-    }
-    if (!ok && error)
-        *error = "no installed font has Korean, Japanese and Latin glyphs (looked for \"" + families.front() +
-                 "\" through fontconfig; install the Debian package fonts-noto-cjk)";
-    return ok;
-}
-
 UiFont::~UiFont() {
     for (auto& [px, f] : sizes_)
         if (f) TTF_CloseFont(f);
@@ -122,7 +58,7 @@ UiFont::~UiFont() {
 }
 
 bool UiFont::Open(std::string* error) {
-    // fontconfig is slow to ask; the answer does not change while the game runs.
+    // The lookup is slow; the answer does not change while the game runs.
     static FontFace found;
     static std::string findError;
     static bool searched = false;

@@ -13,8 +13,9 @@ struct FontFace {
     int index = 0;
 };
 
-// Asks fontconfig for a font among `families` (in order, then any installed font) that has a glyph
-// for every codepoint of `required`. False with a reason when none has.
+// Finds a font among `families` (in order, then any other font) that has a glyph for every
+// codepoint of `required`: through fontconfig on a desktop, among the packaged assets in the
+// browser. False with a reason when none has.
 bool FindFontCovering(const std::vector<std::string>& families, const std::u32string& required, FontFace* out,
                       std::string* error);
 
@@ -26,7 +27,7 @@ public:
     UiFont(const UiFont&) = delete;
     UiFont& operator=(const UiFont&) = delete;
 
-    // Finds the face through fontconfig (once per process) and opens it. False with a reason.
+    // Finds the face (once per process) and opens it. False with a reason.
     bool Open(std::string* error);
     const FontFace& face() const { return face_; }
     // The face at a pixel size (1 or more), opened on first use; null if the file cannot be read.

@@ -113,9 +113,14 @@ double SdlBackend::RealTime() {
     return static_cast<double>(SDL_GetPerformanceCounter() - start_) / static_cast<double>(SDL_GetPerformanceFrequency());
 }
 
-void SdlBackend::SetPaused(bool paused, AppEvents& events) {
-    if (paused == paused_) return;
+bool SdlBackend::SwitchPaused(bool paused) {
+    if (paused == paused_) return false;
     paused_ = paused;
+    return true;
+}
+
+void SdlBackend::SetPaused(bool paused, AppEvents& events) {
+    if (!SwitchPaused(paused)) return;
     if (paused) events.paused = true;
     else events.resumed = true;
 }

@@ -34,6 +34,10 @@ public:
     SDL_Renderer* renderer() const { return renderer_; }
     bool softwareRenderer() const { return software_; }
 
+protected:
+    // Records going to the background or coming back; true when that changed the state.
+    bool SwitchPaused(bool paused);
+
 private:
     void HandleEvent(const SDL_Event& e, InputState& input, AppEvents& events);
     void SetPaused(bool paused, AppEvents& events);

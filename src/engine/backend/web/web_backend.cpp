@@ -1,0 +1,107 @@
+#include "engine/backend/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/game_object.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+namespace {
+
+WebBackend* g_page = nullptr;
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    if (g_page) {
+        if (e->hidden) g_page->PageHidden();
+        else g_page->PageShown();
+    }
+    return EM_FALSE;
+}
+
+// pagehide has no html5.h callback; the page calls back through an exported function.
+EM_JS(void, ListenForPageHide, (), {
+    window.addEventListener('pagehide', function() { Module._frontline_page_hidden(); });
+});
+
+EM_JS(void, OpenPage, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+
+}  // namespace
+
+WebBackend::WebBackend() {
+    g_page = this;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+    ListenForPageHide();
+}
+
+WebBackend::~WebBackend() {
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    if (g_page == this) g_page = nullptr;
+}
+
+void WebBackend::PageHidden() {
+    // The next frame may never come: save now.
+    if (SwitchPaused(true)) Engine::Get().SendPause(true);
+}
+
+void WebBackend::PageShown() {
+    if (SwitchPaused(false)) Engine::Get().SendPause(false);
+}
+
+bool WebBackend::OpenURL(const std::string& url) {
+    // Only real web pages: a configured address must not become script in the game's page.
+    if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) {
+        Log::Info("OpenURL: not a web address, not opened: {}", url);
+        return true;
+    }
+    OpenPage(url.c_str());
+    return true;
+}
+
+}  // namespace engine
+
+extern "C" EMSCRIPTEN_KEEPALIVE void frontline_page_hidden() {
+    if (engine::g_page) engine::g_page->PageHidden();
+}
+
+// What a test in the browser (or a developer at the console) sees of the scene, by the same
+// object paths scripts use: whether the object is shown, its box on the 1280x720 screen (origin
+// at the top left, y down, as scripts' screen points) and its text. Reads only.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frontline_find(const char* path) {
+    static std::string answer;
+    nlohmann::json out = nullptr;
+    engine::GameObject* obj = path ? engine::Scene::Current().FindPath(path) : nullptr;
+    if (obj) {
+        out = {{"shown", obj->activeInHierarchy()}};
+        if (auto* rt = obj->GetComponent<engine::RectTransform>()) {
+            engine::Rect r = rt->ScreenRect();
+            float top = static_cast<float>(engine::Screen::height()) - (r.y + r.height);
+            out["rect"] = {r.x, top, r.width, r.height};
+        }
+        if (auto* text = obj->GetComponent<engine::Text>()) out["text"] = text->text;
+    }
+    answer = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return answer.c_str();
+}
+
+// A world point through the main camera onto the same screen coordinates; null without a camera.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* frontline_world_to_screen(float x, float y) {
+    static std::string answer;
+    nlohmann::json out = nullptr;
+    if (engine::Camera* cam = engine::Camera::main()) {
+        engine::Vector3 s = cam->WorldToScreenPoint({x, y, 0});
+        out = {s.x, static_cast<float>(engine::Screen::height()) - s.y};
+    }
+    answer = out.dump();
+    return answer.c_str();
+}
