@@ -82,10 +82,41 @@
     });
   });
 
-  // Called by the store after each flush: the database file is copied to IndexedDB (one
-  // transaction for the whole folder). Saves that come while one is under way run after it.
+  // A page that is going away runs no more callbacks: a save made then (the game saves when it
+  // is hidden) is written in the same turn, each file of the folder put into IDBFS's own
+  // database as IDBFS itself stores it, in one transaction committed at once.
+  var leaving = false;
+  if (typeof addEventListener == 'function') {
+    // Registered before the game's own listener, so this runs first.
+    addEventListener('pagehide', function () { leaving = true; }, true);
+    addEventListener('pageshow', function () { leaving = false; }, true);
+  }
+  function writeNow() {
+    var db = IDBFS.dbs[PERSIST];
+    if (!db) return;
+    var tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+    var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+    var paths = [DATA].concat(FS.readdir(DATA).filter(function (n) { return n != '.' && n != '..'; })
+      .map(function (n) { return DATA + '/' + n; }));
+    paths.forEach(function (path) {
+      IDBFS.loadLocalEntry(path, function (err, entry) {
+        if (!err) IDBFS.storeRemoteEntry(store, path, entry, function () {});
+      });
+    });
+    if (tx.commit) tx.commit();
+  }
+
+  // Called by the store after each flush: the folder is copied to IndexedDB (one transaction).
+  // Saves that come while one is under way run after it.
   var syncing = false, again = false;
   Module['frontlineSyncStore'] = function () {
+    if (leaving || (typeof document != 'undefined' && document.visibilityState == 'hidden')) {
+      try {
+        writeNow();
+      } catch (e) {
+        console.error('frontline: the game could not be saved in the browser (' + e + ')');
+      }
+    }
     if (syncing) {
       again = true;
       return;

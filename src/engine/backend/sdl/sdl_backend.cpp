@@ -135,10 +135,14 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
         case SDL_APP_DIDENTERFOREGROUND: SetPaused(false, events); break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_MINIMIZED:
-                case SDL_WINDOWEVENT_FOCUS_LOST: SetPaused(true, events); break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_FOCUS_GAINED: SetPaused(false, events); break;
+                case SDL_WINDOWEVENT_MINIMIZED: SetPaused(true, events); break;
+                case SDL_WINDOWEVENT_RESTORED: SetPaused(false, events); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    if (focusPauses_) SetPaused(true, events);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    if (focusPauses_) SetPaused(false, events);
+                    break;
                 case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
                 default: break;
             }

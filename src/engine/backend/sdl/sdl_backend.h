@@ -37,6 +37,9 @@ public:
 protected:
     // Records going to the background or coming back; true when that changed the state.
     bool SwitchPaused(bool paused);
+    // A desktop window that loses the focus goes to the background; a browser page does only
+    // when it is hidden.
+    bool focusPauses_ = true;
 
 private:
     void HandleEvent(const SDL_Event& e, InputState& input, AppEvents& events);

@@ -39,6 +39,7 @@ EM_JS(void, OpenPage, (const char* url), {
 }  // namespace
 
 WebBackend::WebBackend() {
+    focusPauses_ = false;
     g_page = this;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     ListenForPageHide();
@@ -47,6 +48,14 @@ WebBackend::WebBackend() {
 WebBackend::~WebBackend() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     if (g_page == this) g_page = nullptr;
+}
+
+void WebBackend::PollInput(InputState& input, AppEvents& events) {
+    SdlBackend::PollInput(input, events);
+    // SDL reports the page's beforeunload as a quit, a frame or so before the page is gone or
+    // while it may stay after all; leaving is handled when the page is hidden, like a phone app
+    // sent away.
+    events.quit = false;
 }
 
 void WebBackend::PageHidden() {

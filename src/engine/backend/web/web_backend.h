@@ -16,6 +16,7 @@ public:
     WebBackend(const WebBackend&) = delete;
     WebBackend& operator=(const WebBackend&) = delete;
 
+    void PollInput(InputState& input, AppEvents& events) override;
     void Pace(int /*targetFps*/) override {}
     bool OpenURL(const std::string& url) override;
 
