@@ -19,7 +19,8 @@ endif()
 
 # 3.1.6's libc++ has the coroutines TS only (see engine/coroutine.h); exceptions are on, as the
 # code relies on them.
-add_compile_options(-fexceptions $<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts>)
+add_compile_options(-fexceptions $<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts>
+  $<$<COMPILE_LANGUAGE:CXX>:-Wno-deprecated-experimental-coroutine>)
 add_link_options(-fexceptions)
 
 list(FILTER FL_SOURCES EXCLUDE REGEX "/src/engine/backend/sdl/run_windowed\\.cpp$")
@@ -59,22 +60,38 @@ file(MAKE_DIRECTORY ${page})
 set(preload
   --preload-file ${CMAKE_SOURCE_DIR}/content@/content
   --preload-file ${web_assets}@/assets)
+# The native build's generated assets, made smaller for a phone's download (pack_assets.py).
+set(FL_WEB_CACHE "" CACHE PATH "folder where packed assets are kept between builds (optional)")
+set(packed ${CMAKE_BINARY_DIR}/packed-assets)
+set(packed_stamp ${CMAKE_BINARY_DIR}/packed-assets.stamp)
+set(native_asset_files "")
 if(FL_NATIVE_ASSETS_DIR AND IS_DIRECTORY "${FL_NATIVE_ASSETS_DIR}")
   file(GLOB_RECURSE native_asset_files CONFIGURE_DEPENDS ${FL_NATIVE_ASSETS_DIR}/*)
-  if(native_asset_files)
-    list(APPEND preload --preload-file ${FL_NATIVE_ASSETS_DIR}@/assets)
-  endif()
 endif()
+set(cache_args "")
+if(FL_WEB_CACHE)
+  set(cache_args --cache ${FL_WEB_CACHE}/packed-assets)
+endif()
+add_custom_command(
+  OUTPUT ${packed_stamp}
+  COMMAND ${FL_PYTHON3} ${web_tools}/pack_assets.py --src "${FL_NATIVE_ASSETS_DIR}" --out ${packed}
+          ${cache_args} --stamp ${packed_stamp}
+  DEPENDS ${web_tools}/pack_assets.py ${native_asset_files}
+  COMMENT "Packing the generated assets for the browser"
+  VERBATIM)
+add_custom_target(frontline_web_assets DEPENDS ${packed_stamp})
+file(MAKE_DIRECTORY ${packed})
+list(APPEND preload --preload-file ${packed}@/assets)
 
 string(JOIN " " preload_flags ${preload})
 
 # The page's program.
 add_executable(frontline ${CMAKE_SOURCE_DIR}/src/main.cpp)
 target_link_libraries(frontline PRIVATE frontline_lib)
-add_dependencies(frontline frontline_web_font)
+add_dependencies(frontline frontline_web_font frontline_web_assets)
 set_target_properties(frontline PROPERTIES
   OUTPUT_NAME frontline SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page}
-  LINK_DEPENDS "${web_tools}/pre.js;${content_files};${native_asset_files};${web_assets}/fonts/ui.otf")
+  LINK_DEPENDS "${web_tools}/pre.js;${content_files};${packed_stamp};${web_assets}/fonts/ui.otf")
 target_link_options(frontline PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
