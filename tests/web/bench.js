@@ -11,21 +11,36 @@ const b = require('./browser.js');
 const NATIVE = path.resolve(b.ROOT, process.env.FL_NATIVE || 'build/default/frontline');
 const FIXTURES = path.join(b.ROOT, 'tests/fixtures/battles');
 const SECONDS = Number(process.env.FL_BENCH_SECONDS || 6);
+// A landscape phone; FL_BENCH_SCALE sets its device pixel ratio.
+const BENCH_VIEW = { width: 844, height: 390, scale: Number(process.env.FL_BENCH_SCALE || 2) };
 
-// Page frames per second over a few seconds: the game draws in the page's frame callback, so a
-// game frame that overruns lowers this.
+// Page frames per second over a few seconds (the game draws in the page's frame callback, so a
+// game frame that overruns lowers this), and the mean time the game's own callbacks took.
 async function frameRate(page, seconds) {
   return page.evaluate((s) => new Promise((done) => {
+    const spent = window.__frontlineSpent;
+    const raf = window.__frontlineRawRaf;
+    const before = { ms: spent.ms, n: spent.n };
     let n = 0;
     let t0 = -1;
     const step = (t) => {
       if (t0 < 0) t0 = t;
       else n++;
-      if (t - t0 < s * 1000) requestAnimationFrame(step);
-      else done(n / ((t - t0) / 1000));
+      if (t - t0 < s * 1000) raf(step);
+      else done({ fps: n / ((t - t0) / 1000), gameMsPerFrame: (spent.ms - before.ms) / Math.max(1, spent.n - before.n) });
     };
-    requestAnimationFrame(step);
+    raf(step);
   }), seconds);
+}
+
+// Times every frame callback but the measuring one above (the game's, in practice).
+function timeCallbacks() {
+  const spent = window.__frontlineSpent = { ms: 0, n: 0 };
+  const raf = window.__frontlineRawRaf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    const t0 = performance.now();
+    try { cb(t); } finally { spent.ms += performance.now() - t0; spent.n++; }
+  });
 }
 
 function encode(cls, record) {
@@ -80,13 +95,14 @@ async function main() {
   const result = {};
   try {
     // The placement screen of a new player, after the first-run views.
-    let t = await b.phonePage(browser);
+    let t = await b.phonePage(browser, BENCH_VIEW);
+    await t.page.evaluateOnNewDocument(timeCallbacks);
     await t.page.goto(server.url);
     await b.waitForGame(t.page);
     await b.tapObject(t, 'mainUI/TutorialView/LanguageView/Panel/KoreanButton');
     await b.tapObject(t, 'mainUI/TutorialView/RootView/Panel/CloseButton');
     await b.frames(t.page, 60);
-    result.placementFps = await frameRate(t.page, SECONDS);
+    result.placement = await frameRate(t.page, SECONDS);
     await t.page.close();
 
     const content = {};
@@ -94,7 +110,8 @@ async function main() {
       content[name] = fs.readFileSync(path.join(FIXTURES, 'content', name), 'utf8');
     }
     const context = await browser.createBrowserContext();
-    t = await b.phonePage(context);
+    t = await b.phonePage(context, BENCH_VIEW);
+    await t.page.evaluateOnNewDocument(timeCallbacks);
     await t.page.evaluateOnNewDocument(prepare, content, Array.from(bigBattleStore()));
     await t.page.goto(server.url);
     await b.waitForGame(t.page);
@@ -102,7 +119,7 @@ async function main() {
     await b.frames(t.page, 30);
     await b.tapObject(t, 'mainUI/PlayButton');
     await b.frames(t.page, 60);
-    result.battleFps = await frameRate(t.page, SECONDS);
+    result.battle200 = await frameRate(t.page, SECONDS);
     result.battleShot = await b.screenshot(t.page, 'bench-200-a-side');
     result.battleStillRunning = !(await b.find(t.page, 'mainUI/ResultView/RootView/ResultText')).shown;
   } finally {

@@ -102,7 +102,8 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
     await b.waitShown(t.page, RESULT, 120000);
     await b.frames(t.page, 30);
     await b.screenshot(t.page, '08-result');
-    assert.equal(await text(t.page, RESULT), '승리', 'stage 1 was not won');
+    // Only a win offers the next stage.
+    assert.equal((await b.find(t.page, NEXT_STAGE)).shown, true, `stage 1 was not won: ${await text(t.page, RESULT)}`);
     // The new unit's announcement, then on to stage 2.
     await b.tapObject(t, POPUP_OK);
     await b.tapObject(t, NEXT_STAGE);
