@@ -30,7 +30,7 @@ test('a second tab says the game is open elsewhere, and starts when the first on
     await second.page.goto(server.url);
     await second.page.waitForFunction(() => !document.getElementById('message').hidden, { timeout: 30000 });
     const said = await messageShown(second.page);
-    assert.match(said, /already open in another tab/);
+    assert.match(said, /already running in another tab/);
     assert.equal(await second.page.evaluate(() => !!(window.Module && Module.calledRun)), false,
       'the second tab started the game beside the first');
     await b.screenshot(second.page, 'page-second-tab');

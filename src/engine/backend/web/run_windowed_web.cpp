@@ -26,7 +26,8 @@ void Stop(const char* why) {
     ShowStopped(why);
 }
 
-// One browser frame is one frame of the game, as one turn of the desktop loop is.
+// One browser frame is one turn of the desktop loop: the game's ticks the clock has reached, then
+// the drawing.
 void Frame() {
     try {
         if (!Engine::Get().RunFrame()) Stop(nullptr);

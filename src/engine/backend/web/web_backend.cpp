@@ -58,6 +58,8 @@ void WebBackend::PollInput(InputState& input, AppEvents& events) {
     events.quit = false;
 }
 
+double WebBackend::RealTime() { return SdlBackend::RealTime() + 0.5 / static_cast<double>(Engine::Get().frameRate()); }
+
 void WebBackend::PageHidden() {
     // The next frame may never come: save now.
     if (SwitchPaused(true)) Engine::Get().SendPause(true);

@@ -17,7 +17,12 @@ public:
     WebBackend& operator=(const WebBackend&) = delete;
 
     void PollInput(InputState& input, AppEvents& events) override;
-    void Pace(int /*targetFps*/) override {}
+    // The browser calls every frame at the display's refresh, a little early or late around the
+    // game's tick: the clock reads half a tick ahead, so that each refresh runs the tick it is
+    // nearest to instead of alternating between none and two.
+    double RealTime() override;
+    // The browser calls the next frame; nothing waits.
+    void WaitUntil(double /*seconds*/) override {}
     bool OpenURL(const std::string& url) override;
 
     // The page was hidden (another tab, the phone's home screen, closing) or shown again.
