@@ -1,6 +1,7 @@
 #pragma once
 // Standard-library pieces some toolchains we build with lack: the browser build's libc++ has
-// neither std::bit_cast nor std::from_chars for floats. Where the library has them, they are used.
+// neither std::bit_cast nor std::from_chars or std::to_chars for floats. Where the library has
+// them, they are used.
 #include <bit>
 #include <charconv>
 #include <cerrno>
@@ -10,6 +11,8 @@
 #include <system_error>
 #include <type_traits>
 #include <version>
+
+#include <fmt/format.h>
 
 namespace engine {
 
@@ -48,6 +51,15 @@ inline FloatParse ParseFloat(const char* first, const char* last, float& value) 
     if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
     value = f;
     return {stop, std::errc{}};
+#endif
+}
+
+// std::to_chars(first, last, value).ptr for a float: the shortest text that reads back as it.
+inline char* FloatToChars(char* first, char* last, float value) {
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(first, last, value).ptr;
+#else
+    return fmt::format_to_n(first, static_cast<size_t>(last - first), "{}", value).out;
 #endif
 }
 

@@ -48,7 +48,7 @@ async function launch(extraArgs = []) {
   const args = [
     '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-background-networking',
     '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
-    '--autoplay-policy=no-user-gesture-required', '--window-size=1280,720', ...extraArgs,
+    '--window-size=1280,720', ...extraArgs,
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium refuses root otherwise
   const browser = await puppeteer.launch({

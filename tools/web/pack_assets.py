@@ -1,18 +1,22 @@
 #!/usr/bin/python3
 """Makes the browser's copy of the native build's generated assets, small enough to download on a
-phone. The figures' animation frames are drawn at 200 pixels per world unit, twice what the
-1280x720 screen shows; the browser gets them at half that (the game draws sprites at their world
-size, whatever their pixels) with a 64-colour palette, which flat-shaded figures keep. Every
-other image is re-compressed without loss; other files are copied. Same input, same bytes.
+phone. The figures' animation frames and effects are drawn at 200 pixels per world unit, twice
+what the 1280x720 screen shows; the browser gets them at half that (the game draws sprites at
+their world size, whatever their pixels) with a 64-colour palette, which flat-shaded figures
+keep. Icons keep their pixels in the same palette. Every other image (the field's gradients, the
+interface skin) is re-compressed without loss; other files are copied. Same input, same bytes.
 
     pack_assets.py --src build/default/assets --out build/web/packed-assets [--cache DIR]
 
 The result of each file is kept in the cache folder under the hash of its input and of these
-rules, so a rebuild on the same machine only works on what changed.
+rules, so a rebuild on the same machine only works on what changed. Files that come out the same
+are stored once and listed in aliases.json (path: the path stored), which the page turns into
+links.
 """
 import argparse
 import hashlib
 import io
+import json
 import multiprocessing
 import os
 import pathlib
@@ -20,8 +24,11 @@ import sys
 
 from PIL import Image
 
-RULES = "figures-half-64-v1"
+RULES = "figures-half-64-icons-64-v2"
 HALVED = ("sprites/units/", "sprites/fx/")
+# Drawn at a fixed size on the screen (roster, popups): the same pixels, in a palette.
+PALETTED = ("sprites/icons/",)
+ALIASES = "aliases.json"
 
 
 def convert(rel, data):
@@ -30,34 +37,31 @@ def convert(rel, data):
     im = Image.open(io.BytesIO(data))
     im.load()
     out = io.BytesIO()
-    if rel.startswith(HALVED):
+    lossy = rel.startswith(HALVED + PALETTED)
+    if lossy:
         im = im.convert("RGBA")
-        im = im.resize((max(1, round(im.width / 2)), max(1, round(im.height / 2))), Image.LANCZOS)
+        if rel.startswith(HALVED):
+            im = im.resize((max(1, round(im.width / 2)), max(1, round(im.height / 2))), Image.LANCZOS)
         im = im.quantize(colors=64, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
     im.save(out, "PNG", optimize=True)
     result = out.getvalue()
-    return result if len(result) < len(data) or rel.startswith(HALVED) else data
+    return result if len(result) < len(data) or lossy else data
 
 
 def work(job):
-    rel, src, dst, cache = job
+    rel, src, cache = job
     data = pathlib.Path(src).read_bytes()
     key = hashlib.sha256(RULES.encode() + b"\0" + rel.encode() + b"\0" + data).hexdigest()
     cached = pathlib.Path(cache) / key[:2] / key if cache else None
     if cached and cached.is_file():
-        result = cached.read_bytes()
-    else:
-        result = convert(rel, data)
-        if cached:
-            cached.parent.mkdir(parents=True, exist_ok=True)
-            tmp = cached.with_name(f"{key}.{os.getpid()}.tmp")
-            tmp.write_bytes(result)
-            tmp.replace(cached)
-    target = pathlib.Path(dst)
-    if not target.is_file() or target.read_bytes() != result:
-        target.parent.mkdir(parents=True, exist_ok=True)
-        target.write_bytes(result)
-    return len(data), len(result)
+        return rel, len(data), cached.read_bytes()
+    result = convert(rel, data)
+    if cached:
+        cached.parent.mkdir(parents=True, exist_ok=True)
+        tmp = cached.with_name(f"{key}.{os.getpid()}.tmp")
+        tmp.write_bytes(result)
+        tmp.replace(cached)
+    return rel, len(data), result
 
 
 def main():
@@ -69,21 +73,39 @@ def main():
     args = ap.parse_args()
     src, out = pathlib.Path(args.src), pathlib.Path(args.out)
     files = sorted(p for p in src.rglob("*") if p.is_file()) if src.is_dir() else []
-    jobs = [(p.relative_to(src).as_posix(), str(p), str(out / p.relative_to(src)), args.cache) for p in files]
-    wanted = {j[2] for j in jobs}
+    jobs = [(p.relative_to(src).as_posix(), str(p), args.cache) for p in files]
+    with multiprocessing.Pool(max(1, min(len(jobs), os.cpu_count() or 1))) as pool:
+        results = pool.map(work, jobs, chunksize=8)
+
+    # Frames that come out the same (a held pose, a repeated step) are stored once; the others
+    # are links to it (ALIASES, made by the page before the game starts).
+    first, aliases, files_out = {}, {}, {}
+    for rel, _, data in results:
+        digest = hashlib.sha256(data).digest()
+        if digest in first:
+            aliases[rel] = first[digest]
+        else:
+            first[digest] = rel
+            files_out[rel] = data
+    files_out[ALIASES] = (json.dumps(aliases, indent=0, sort_keys=True) + "\n").encode()
+
     if out.is_dir():
         for p in sorted(out.rglob("*"), reverse=True):
-            if p.is_file() and str(p) not in wanted:
+            if p.is_file() and p.relative_to(out).as_posix() not in files_out:
                 p.unlink()
             elif p.is_dir() and not any(p.iterdir()):
                 p.rmdir()
-    out.mkdir(parents=True, exist_ok=True)
-    with multiprocessing.Pool(min(len(jobs), os.cpu_count() or 1) or 1) as pool:
-        sizes = pool.map(work, jobs, chunksize=8)
-    before, after = sum(s[0] for s in sizes), sum(s[1] for s in sizes)
-    print(f"pack_assets: {len(jobs)} files, {before / 1e6:.2f} MB to {after / 1e6:.2f} MB")
+    for rel, data in files_out.items():
+        target = out / rel
+        if not target.is_file() or target.read_bytes() != data:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data)
+    before = sum(r[1] for r in results)
+    after = sum(len(d) for d in files_out.values())
+    print(f"pack_assets: {len(results)} files ({len(aliases)} the same as another), "
+          f"{before / 1e6:.2f} MB to {after / 1e6:.2f} MB")
     if args.stamp:
-        pathlib.Path(args.stamp).write_text(f"{len(jobs)} {after}\n")
+        pathlib.Path(args.stamp).write_text(f"{len(results)} {after}\n")
 
 
 if __name__ == "__main__":

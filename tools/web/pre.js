@@ -82,6 +82,22 @@
     });
   });
 
+  // The packed assets keep frames that are the same only once (tools/web/pack_assets.py): the
+  // others become links before the game looks for them.
+  addOnInit(function () {
+    var list;
+    try {
+      list = JSON.parse(FS.readFile('/assets/aliases.json', { encoding: 'utf8' }));
+    } catch (e) {
+      return;  // none packed
+    }
+    Object.keys(list).forEach(function (path) {
+      var link = '/assets/' + path;
+      FS.mkdirTree(link.substring(0, link.lastIndexOf('/')));
+      FS.symlink('/assets/' + list[path], link);
+    });
+  });
+
   // A page that is going away runs no more callbacks: a save made then (the game saves when it
   // is hidden) is written in the same turn, each file of the folder put into IDBFS's own
   // database as IDBFS itself stores it, in one transaction committed at once.

@@ -1,10 +1,10 @@
 #include "engine/render/text_fit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "engine/render/text_cache.h"
+#include "engine/std_compat.h"
 
 namespace engine {
 
@@ -163,8 +163,7 @@ std::string Join(const std::vector<std::string>& lines) {
 
 void AppendNumber(std::string& s, float v) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    s.append(buf, r.ptr);
+    s.append(buf, FloatToChars(buf, buf + sizeof buf, v));
     s += ',';
 }
 
