@@ -48,7 +48,7 @@ work=$(mktemp -d "$root/build.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 stage="$work/prefix"
 mkdir -p "$stage/include" "$stage/lib"
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 ensure_deb_src() {
   if apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx 'Sources'; then return; fi
