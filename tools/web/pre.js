@@ -83,8 +83,10 @@
   });
 
   // The packed assets keep frames that are the same only once (tools/web/pack_assets.py): the
-  // others become links before the game looks for them.
-  addOnInit(function () {
+  // others become links before the game looks for them, once every file has arrived (the
+  // runtime's list of start-up calls exists only from its pre-run on).
+  Module['preRun'].push(function () { addOnInit(linkAliases); });
+  function linkAliases() {
     var list;
     try {
       list = JSON.parse(FS.readFile('/assets/aliases.json', { encoding: 'utf8' }));
@@ -96,7 +98,7 @@
       FS.mkdirTree(link.substring(0, link.lastIndexOf('/')));
       FS.symlink('/assets/' + list[path], link);
     });
-  });
+  }
 
   // A page that is going away runs no more callbacks: a save made then (the game saves when it
   // is hidden) is written in the same turn, each file of the folder put into IDBFS's own
