@@ -3,10 +3,11 @@
 phone. The figures' animation frames and effects are drawn at 200 pixels per world unit, twice
 what the 1280x720 screen shows; the browser gets them at half that (the game draws sprites at
 their world size, whatever their pixels) in a 32-colour palette, which flat-shaded figures
-keep. Icons keep their pixels, in a 64-colour palette. Every other image (the field's gradients,
+keep. Icons keep their pixels, in the same palette. Every other image (the field's gradients,
 the interface skin) is re-compressed without loss. Sounds are heard through a phone's speaker:
-they go in one channel at 22.05 kHz (SoX, with its fixed random seed so the stream is the same
-every time), when that is smaller. Other files are copied. Same input, same bytes.
+they go in one channel at 22.05 kHz at Vorbis's lowest quality (SoX, with its fixed random seed
+so the stream is the same every time), when that is smaller. Other files are copied. Same input,
+same bytes.
 
     pack_assets.py --src build/default/assets --out build/web/packed-assets [--cache DIR]
 
@@ -28,7 +29,7 @@ import tempfile
 
 from PIL import Image
 
-RULES = "figures-half-32-icons-64-sounds-mono-22k-q0-v4"
+RULES = "figures-half-32-icons-32-sounds-mono-22k-qm1-v4"
 HALVED = ("sprites/units/", "sprites/fx/")
 # Drawn at a fixed size on the screen (roster, popups): the same pixels, in a palette.
 PALETTED = ("sprites/icons/",)
@@ -39,7 +40,7 @@ def convert_sound(data):
     with tempfile.TemporaryDirectory() as tmp:
         src, dst = pathlib.Path(tmp, "in.ogg"), pathlib.Path(tmp, "out.ogg")
         src.write_bytes(data)
-        subprocess.run(["sox", "-R", "-V1", str(src), "-C", "0", str(dst), "rate", "22050", "channels", "1"],
+        subprocess.run(["sox", "-R", "-V1", str(src), "-C", "-1", str(dst), "rate", "22050", "channels", "1"],
                        check=True)
         result = dst.read_bytes()
     return result if len(result) < len(data) else data
@@ -56,11 +57,9 @@ def convert(rel, data):
     lossy = rel.startswith(HALVED + PALETTED)
     if lossy:
         im = im.convert("RGBA")
-        colors = 64
         if rel.startswith(HALVED):
             im = im.resize((max(1, round(im.width / 2)), max(1, round(im.height / 2))), Image.LANCZOS)
-            colors = 32
-        im = im.quantize(colors=colors, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
+        im = im.quantize(colors=32, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
     im.save(out, "PNG", optimize=True)
     result = out.getvalue()
     return result if len(result) < len(data) or lossy else data
