@@ -146,12 +146,20 @@ async function screenshot(page, name) {
   return file;
 }
 
-// The records in the page's store, as the native `frontline records dump` reads them.
+// The records in the page's store, as the native `frontline records dump` reads them. The store
+// keeps its latest writes in its write-ahead log until a checkpoint: both files are copied.
 async function storedRecords(page) {
-  const bytes = await page.evaluate(() => Array.from(FS.readFile('/persist/frontline/store.sqlite3')));
+  const files = await page.evaluate(() => {
+    const out = {};
+    for (const name of ['store.sqlite3', 'store.sqlite3-wal']) {
+      const file = '/persist/frontline/' + name;
+      if (FS.analyzePath(file).exists) out[name] = Array.from(FS.readFile(file));
+    }
+    return out;
+  });
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'frontline-store-'));
   try {
-    fs.writeFileSync(path.join(dir, 'store.sqlite3'), Buffer.from(bytes));
+    for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
     const native = path.resolve(ROOT, process.env.FL_NATIVE || 'build/default/frontline');
     return JSON.parse(execFileSync(native, ['--data-dir', dir, 'records', 'dump'], { encoding: 'utf8' }));
   } finally {

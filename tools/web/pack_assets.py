@@ -91,7 +91,8 @@ def main():
     src, out = pathlib.Path(args.src), pathlib.Path(args.out)
     files = sorted(p for p in src.rglob("*") if p.is_file()) if src.is_dir() else []
     jobs = [(p.relative_to(src).as_posix(), str(p), args.cache) for p in files]
-    with multiprocessing.Pool(max(1, min(len(jobs), os.cpu_count() or 1))) as pool:
+    workers = int(os.environ.get("JOBS") or os.cpu_count() or 1)  # ./dev's cap on parallel jobs
+    with multiprocessing.Pool(max(1, min(len(jobs), workers))) as pool:
         results = pool.map(work, jobs, chunksize=8)
 
     # Frames that come out the same (a held pose, a repeated step) are stored once; the others
