@@ -2,18 +2,6 @@
 
 #include <fontconfig/fontconfig.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FL_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FL_LEAK_CHECKED 1
-#endif
-#endif
-#ifdef FL_LEAK_CHECKED
-// fontconfig loses a few bytes while parsing its own configuration files; not ours to fix.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-#endif
-
 namespace engine {
 
 namespace {
