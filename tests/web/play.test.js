@@ -5,7 +5,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const b = require('./browser.js');
+
+// The highest stage over the number of stages the shipped campaign has.
+const STAGES = JSON.parse(fs.readFileSync(path.join(b.ROOT, 'content/stages.json'), 'utf8')).lists.length;
+const HIGHEST_AFTER_WIN = `2 / ${STAGES}`;
 
 const LANGUAGE = 'mainUI/TutorialView/LanguageView/Panel/EnglishButton';
 const TUTORIAL_CLOSE = 'mainUI/TutorialView/RootView/Panel/CloseButton';
@@ -109,7 +115,7 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
     await b.tapObject(t, NEXT_STAGE);
     await b.frames(t.page, 10);
     await b.screenshot(t.page, '09-next-stage');
-    assert.equal(await text(t.page, HIGHEST), '2 / 20');
+    assert.equal(await text(t.page, HIGHEST), HIGHEST_AFTER_WIN);
     assert.equal(await text(t.page, CURRENT), '2');
 
     // Reload: the page is hidden and gone, the game saves; the new page reads it back.
@@ -118,7 +124,7 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
     await b.waitShown(t.page, PLAY);
     await b.frames(t.page, 10);
     await b.screenshot(t.page, '10-after-reload');
-    assert.equal(await text(t.page, HIGHEST), '2 / 20', 'the highest stage was lost');
+    assert.equal(await text(t.page, HIGHEST), HIGHEST_AFTER_WIN, 'the highest stage was lost');
     assert.equal(await text(t.page, COUNT_FIRST), '(14/14)', 'the saved deck was lost');
     assert.equal((await b.find(t.page, LANGUAGE)).shown, false, 'the first-run language choice came back');
     const records = await b.storedRecords(t.page);
