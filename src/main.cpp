@@ -49,24 +49,68 @@ int RequireDir(const std::string& what, const std::string& dir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    CLI::App app{"frontline: an army-placement tactics game"};
-    app.set_version_flag("--version", engine::Application::version());
+// The options every command takes, before or after its name.
+struct SharedOptions {
     std::string content, dataDir, assets;
     int64_t seed = -1;
     bool dev = false;
-    app.add_option("--content", content, "content folder (default: the shipped content)");
-    app.add_option("--data-dir", dataDir, "folder for the player's store and the log");
-    app.add_option("--assets", assets, "folder of the generated sprites and sounds (default: the build's)");
-    app.add_option("--seed", seed, "seed of the random source (default: the clock)");
-    app.add_flag("--dev", dev, "show the developer tools");
+
+    // Listed in `cmd`'s own --help too; the same variables whichever command names them.
+    void AddTo(CLI::App* cmd) {
+        cmd->add_option("--content", content, "content folder (default: the shipped content)");
+        cmd->add_option("--data-dir", dataDir, "folder for the player's store and the log");
+        cmd->add_option("--assets", assets, "folder of the generated sprites and sounds (default: the build's)");
+        cmd->add_option("--seed", seed, "seed of the random source (default: the clock)");
+        cmd->add_flag("--dev", dev, "show the developer tools");
+    }
+};
+
+// The steps of a script, for `script --help`.
+const char* const kScriptSteps = R"(Steps: a JSON array of objects, one action each, run in order. Points [x, y] are on the
+1280 x 720 reference screen, origin at the top left; add "World" to a pointer step's name
+("tapWorld") to give battlefield coordinates instead.
+  {"frames": N}                        run N frames
+  {"press": [x, y]}, "move", "release" the pointer, one frame each
+  {"tap": [x, y]}                      press, one frame, release, one frame
+  {"pressRelease": [x, y]}             press and release in the same frame (a quick click)
+  {"drag": [[x1, y1], [x2, y2]], "frames": N}
+                                       press, N moves (default 10), release
+  {"tapAt": "scene/path"}              tap the centre of a shown element through the pointer:
+                                       what covers it takes the tap, as a finger would
+  {"click": "scene/path"}              press a shown button directly, whatever covers it
+  {"key": "Escape"}                    press and release a key (A-Z, 0-9, Escape, Return, F11...)
+  {"keyDown": "Alt"}, {"keyUp": "Alt"} hold a key down, let it go
+  {"text": "12"}                       type into the focused field
+  {"touchDown": [x, y]}, "touchMove", "touchUp"
+                                       a finger, through the window's own touch events (with
+                                       --window only); {"at": [x, y], "finger": 2} for others
+  {"background": true}                 the game goes to the background (every record is saved
+                                       and the store flushed); false brings it back
+  {"screenshot": "file.png"}           the screen as PNG, relative to the current folder
+  {"dump": "label"}                    one JSON line of the game's state
+  {"quit": true}                       close the game as closing the window does
+After the last step the game is closed as closing the window does, so every record is saved;
+a script that fails saves nothing.)";
+
+int main(int argc, char** argv) {
+    CLI::App app{"frontline: an army-placement tactics game"};
+    app.set_version_flag("--version", engine::Application::version());
+    SharedOptions shared;
+    shared.AddTo(&app);
+    std::string& content = shared.content;
+    std::string& dataDir = shared.dataDir;
+    std::string& assets = shared.assets;
+    int64_t& seed = shared.seed;
+    bool& dev = shared.dev;
     app.require_subcommand(0, 1);
     app.fallthrough();  // the folder and seed options may follow the subcommand
 
     SimulateOptions sim;
     auto* simulate = app.add_subcommand("simulate", "run one battle headless and print the result as JSON");
     simulate->add_option("--stage", sim.stage, "stage number")->required();
-    simulate->add_option("--deck", sim.deckFile, "JSON list of {idx, position} relative to the placement origin");
+    // Checked by the command itself, which names what is missing; shown as required all the same.
+    simulate->add_option("--deck", sim.deckFile, "JSON list of {idx, position} relative to the placement origin")
+        ->type_name("TEXT REQUIRED");
     simulate->add_option("--stat-choices", sim.statChoicesFile, "JSON list of [row, position]");
     simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
     simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
@@ -120,6 +164,11 @@ int main(int argc, char** argv) {
     script->add_option("file", scriptFile, "JSON array of steps")->required();
     bool scriptWindow = false;
     script->add_flag("--window", scriptWindow, "play the script in a real window instead of headless");
+    script->footer(kScriptSteps);
+
+    // Every command lists the shared options in its own help.
+    for (CLI::App* cmd : {simulate, unitStats, records, decode, encode, dump, contentCmd, check, screenshot, script})
+        shared.AddTo(cmd);
 
     try {
         app.parse(argc, argv);
@@ -200,6 +249,7 @@ int main(int argc, char** argv) {
                 return engine::Video().screenshotCommand(shotScene, shotOut, shotFrames);
             }
             ScriptOptions o;
+            o.closeAtEnd = false;
             o.framesAfter = shotFrames;
             o.scriptFile = shotScript;
             o.screenshotOut = shotOut;

@@ -101,6 +101,19 @@ struct Runner {
         return ordered_json::array({r.x, top, r.width, r.height});
     }
 
+    // A finger through the driver's own touch events.
+    void Touch(const ScriptStep& step) {
+        const bool world = step.action.size() > 5 && step.action.compare(step.action.size() - 5, 5, "World") == 0;
+        const std::string phase = world ? step.action.substr(0, step.action.size() - 5) : step.action;
+        engine::TouchPhase p = phase == "touchDown" ? engine::TouchPhase::Down
+                               : phase == "touchMove" ? engine::TouchPhase::Move
+                                                      : engine::TouchPhase::Up;
+        const engine::Vector2 at = world ? FromWorld(step.points[0]) : FromReference(step.points[0]);
+        if (!engine::Engine::Get().backend().InjectTouch(p, step.finger, at))
+            throw ScriptError("touch steps need a real window: run the script with --window");
+        Frames(1);
+    }
+
     void Pointer(const ScriptStep& step) {
         const bool world = step.action.size() > 5 && step.action.compare(step.action.size() - 5, 5, "World") == 0;
         const std::string verb = world ? step.action.substr(0, step.action.size() - 5) : step.action;
@@ -200,6 +213,10 @@ struct Runner {
         d["texts"] = texts;
         d["buttons"] = buttons;
         d["scene"] = engine::Engine::Get().sceneName();
+        ordered_json window = nullptr;
+        if (auto w = engine::Engine::Get().backend().windowState())
+            window = {{"width", w->width}, {"height", w->height}, {"fullscreen", w->fullscreen}};
+        d["window"] = window;
         // Frames the current (or last) battle has run, counted as simulate counts them.
         d["battleFrames"] = bv ? ordered_json(bv->battleFrames()) : ordered_json(nullptr);
         out << d.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
@@ -209,6 +226,7 @@ struct Runner {
     void Step(const json& written) {
         const ScriptStep step = ReadScriptStep(written);
         const std::string& a = step.action;
+        if (a.rfind("touch", 0) == 0) return Touch(step);
         if (!step.points.empty()) return Pointer(step);
         using K = engine::ScriptedInput::Kind;
         if (a == "click") {
@@ -229,6 +247,11 @@ struct Runner {
             Queue(K::KeyPress, {}, key);
             Frames(1);
             Queue(K::KeyRelease, {}, key);
+            Frames(1);
+        } else if (a == "keyDown" || a == "keyUp") {
+            engine::KeyCode key = engine::KeyFromName(step.text);
+            if (key == engine::KeyCode::None) throw ScriptError("unknown key \"" + step.text + "\"");
+            Queue(a == "keyDown" ? K::KeyPress : K::KeyRelease, {}, key);
             Frames(1);
         } else if (a == "text") {
             Queue(K::Text, {}, engine::KeyCode::None, step.text);
@@ -318,6 +341,7 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
         } else {
             for (; index < steps.size() && !runner.quit; ++index) runner.Step(steps[index]);
             runner.Frames(options.framesAfter);
+            if (options.closeAtEnd && !runner.quit) runner.Step(json{{"quit", true}});
         }
         if (!options.screenshotOut.empty() && !runner.quit) {
             std::string error;

@@ -58,7 +58,8 @@ engine::Vector2 Point(const json& p, const std::string& action) {
 // The actions a step may hold, one each; "frames" also goes with "drag" as its length.
 const char* const kActions[] = {"press", "move", "release", "tap", "pressRelease", "drag", "pressWorld", "moveWorld",
                                 "releaseWorld", "tapWorld", "pressReleaseWorld", "dragWorld", "click", "tapAt", "key",
-                                "text", "background", "quit", "screenshot", "dump", "frames"};
+                                "keyDown", "keyUp", "text", "background", "quit", "screenshot", "dump", "frames",
+                                "touchDown", "touchMove", "touchUp", "touchDownWorld", "touchMoveWorld", "touchUpWorld"};
 
 std::string ActionOf(const json& step) {
     std::vector<std::string> found;
@@ -90,7 +91,18 @@ ScriptStep ReadScriptStep(const json& step) {
         if (!value.is_array() || value.size() != 2) throw ScriptError("\"drag\" needs [[x1, y1], [x2, y2]]");
         s.points = {Point(value[0], verb), Point(value[1], verb)};
         s.frames = step.contains("frames") ? std::max<int64_t>(1, FrameCount(step["frames"], "frames")) : 10;
-    } else if (a == "click" || a == "tapAt" || a == "key" || a == "text" || a == "screenshot" || a == "dump") {
+    } else if (verb == "touchDown" || verb == "touchMove" || verb == "touchUp") {
+        // [x, y] for the first finger, or {"at": [x, y], "finger": n}
+        const bool object = value.is_object();
+        if (object && !value.contains("at"))
+            throw ScriptError("\"" + verb + "\" needs a point [x, y] or {\"at\": [x, y], \"finger\": n}");
+        s.points.push_back(Point(object ? value["at"] : value, verb));
+        if (object && value.contains("finger")) {
+            if (!value["finger"].is_number_integer()) throw ScriptError("\"finger\" must be a whole number");
+            s.finger = value["finger"].get<int64_t>();
+        }
+    } else if (a == "click" || a == "tapAt" || a == "key" || a == "keyDown" || a == "keyUp" || a == "text" ||
+               a == "screenshot" || a == "dump") {
         s.text = Text(step, a.c_str());
     } else if (a == "background") {
         s.flag = Flag(step, "background");

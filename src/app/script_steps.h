@@ -24,6 +24,7 @@ struct ScriptStep {
     int64_t frames = 0;                   // "frames"; a drag's length (10 when not given)
     std::string text;                     // click path, key name, typed text, screenshot file, dump label
     bool flag = false;                    // "background": true to leave, false to come back
+    int64_t finger = 1;                   // touch actions: which finger
 };
 
 // Throws ScriptError naming what is wrong with the step.

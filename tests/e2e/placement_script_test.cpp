@@ -104,30 +104,47 @@ TEST_F(ScriptTest, ASavedDeckComesBackAfterARestartAndDecksAreSeparate) {
 }
 
 TEST_F(ScriptTest, ADeckSaveIsOnDiskAtOnceAndGoingToTheBackgroundFlushesTheRest) {
-    // Each run ends without quitting, as a killed game does.
+    // Each run then fails, as a killed game ends: nothing is saved at its end.
     auto place = [&](bool save) {
         json steps = json::array({{{"click", kRoster0}}, {{"tapWorld", World(16.3f, 20.3f)}}});
         if (save) steps.push_back({{"click", "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"}});
+        steps.push_back({{"jump", true}});
         return Run(steps);
     };
     auto next = [&] { return Run(json::array({{{"dump", "next"}}})).Dump("next"); };
 
     Seed(1);
-    ASSERT_EQ(place(false).code, 0);
+    ASSERT_EQ(place(false).code, 1);
     EXPECT_EQ(next()["allies"].size(), 0u);  // a field never saved is not a deck
-    ASSERT_EQ(place(true).code, 0);
+    ASSERT_EQ(place(true).code, 1);
     EXPECT_EQ(next()["allies"].size(), 1u);  // the save reached the disk before the run ended
 
     // Switching decks is not a save point: only the move to the background keeps it.
     auto switchDeck = [&](bool background) {
         json steps = json::array({{{"click", "mainUI/PlacePannel/PlacementPanel/Deck/NextDeckButton"}}});
         if (background) steps.push_back({{"background", true}});
+        steps.push_back({{"jump", true}});
         return Run(steps);
     };
-    ASSERT_EQ(switchDeck(false).code, 0);
+    ASSERT_EQ(switchDeck(false).code, 1);
     EXPECT_EQ(next()["curSelectPlaceListNum"], 0);
-    ASSERT_EQ(switchDeck(true).code, 0);
+    ASSERT_EQ(switchDeck(true).code, 1);
     EXPECT_EQ(next()["curSelectPlaceListNum"], 1);
+}
+
+TEST_F(ScriptTest, AScriptThatEndsClosesTheGameAsTheWindowDoesAndEverythingIsSaved) {
+    Seed(1);
+    ScriptRun first = Run(json::array({
+        {{"click", kRoster0}},
+        {{"tapWorld", World(16.3f, 20.3f)}},
+        {{"click", "mainUI/PlacePannel/PlacementPanel/Deck/SaveDeckButton"}},
+        {{"click", "mainUI/StageControls/NextStageButton"}},  // the selected stage: kept with the battle record
+    }));
+    ASSERT_EQ(first.code, 0) << first.err;
+    ScriptRun second = Run(json::array({{{"dump", "next"}}}));
+    ASSERT_EQ(second.code, 0) << second.err;
+    EXPECT_EQ(second.Dump("next")["allies"].size(), 1u);
+    EXPECT_EQ(second.Dump("next")["lateSelectStageNum"], 2);
 }
 
 TEST_F(ScriptTest, ClearAllEmptiesThePlayersSideAndTheLine) {
