@@ -15,6 +15,7 @@
 #include "data/content_loader.h"
 #include "data/content_paths.h"
 #include "data/game_data_base.h"
+#include "data/web_pages.h"
 #include "devtools/dev_ui_builder.h"
 #include "devtools/stage_creator.h"
 #include "engine/audio.h"
@@ -22,6 +23,7 @@
 #include "engine/engine.h"
 #include "engine/kv_store.h"
 #include "engine/game_object.h"
+#include "engine/log.h"
 #include "engine/sprite_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
@@ -426,8 +428,17 @@ void BuildResultView(MainScene& s) {
     s.battleView->resultView = view;
 }
 
-// Addresses of the pages the settings view opens; they belong to the publisher's site.
-const WebPageSettings kWebPages{"https://frontline.example/terms", "https://frontline.example/privacy"};
+// The addresses of the pages the settings view opens come with the content. A file the content
+// check would refuse leaves the two buttons without a page; the game itself goes on.
+WebPageSettings WebPagesOf(const std::string& contentDir) {
+    try {
+        WebPageAddresses pages = LoadWebPages(contentDir);
+        return {pages.termsOfUse, pages.privacyPolicy};
+    } catch (const ContentError& e) {
+        engine::Log::Info("{}; the terms and privacy buttons open nothing", e.what());
+        return {};
+    }
+}
 
 void BuildMainUI(MainScene& s) {
     s.mainUI = GameObject::Create("mainUI");
@@ -444,7 +455,7 @@ void BuildMainUI(MainScene& s) {
     s.rootSystem->debugText->gameObject()->SetActive(DevMode::enabled);
     BuildUnitInfoPopup(s.mainUI);
     // The other views and the popups last: drawn over everything else.
-    BuildMainViews(s.mainUI, s.content->statTreeDatas.get(), kWebPages, s.battleView);
+    BuildMainViews(s.mainUI, s.content->statTreeDatas.get(), WebPagesOf(ContentDir()), s.battleView);
     if (DevMode::enabled) BuildDeveloperUi(s.mainUI, s.cameraComp);
 }
 

@@ -13,6 +13,7 @@
 #include "data/content_ranges.h"
 #include "data/json_helper.h"
 #include "data/unit_template_data.h"
+#include "data/web_pages.h"
 
 namespace {
 
@@ -239,6 +240,10 @@ int ContentCheck(const std::string& contentDir, std::ostream& out, std::ostream&
             templates = ParseUnitTemplates(a.text, a.path, &outOfRange);
         });
     }
+
+    // Optional too: without it the settings' two page buttons open nothing.
+    Table webPagesT;
+    load(webPagesT, [&] { LoadWebPages(contentDir); });
 
     const int32_t lastStage = static_cast<int32_t>(stages.lists.size());
     std::map<int32_t, size_t> rosterAt;  // idx -> first row

@@ -1,6 +1,7 @@
 #include "engine/application.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/engine.h"
@@ -55,9 +56,13 @@ bool Application::quitRequested() { return g_quit; }
 void Application::ClearQuit() { g_quit = false; }
 
 void Application::OpenURL(const std::string& url) {
-    Engine& engine = Engine::Get();
-    if (engine.initialized() && engine.backend().OpenURL(url)) return;
+    auto startsWith = [&](const char* scheme) { return url.rfind(scheme, 0) == 0 && url.size() > std::strlen(scheme); };
+    if (!startsWith("https://") && !startsWith("http://")) {
+        Log::Info("OpenURL: {} is not a web address (http or https); nothing is opened", url.empty() ? "(none)" : url);
+        return;
+    }
     Log::Info("OpenURL: {}", url);
+    if (Engine::Get().initialized()) Engine::Get().backend().OpenURL(url);
 }
 
 std::string Application::ResolveDataPath(const std::string& path) {

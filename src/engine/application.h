@@ -26,7 +26,9 @@ public:
     static void Quit();
     static bool quitRequested();
     static void ClearQuit();
-    // Opens the page where the driver can (the browser build); otherwise only logs it.
+    // Asks the platform's browser to open a web page (the window's driver; headless runs only log
+    // the request). Only http and https addresses are opened: the address names a page, never a
+    // file or a program.
     static void OpenURL(const std::string& url);
     // Resolves a relative path against the data folder.
     static std::string ResolveDataPath(const std::string& path);

@@ -11,12 +11,12 @@ struct Named {
     KeyCode key;
     const char* name;
 };
-constexpr std::array<Named, 14> kSpecial{{
+constexpr std::array<Named, 16> kSpecial{{
     {KeyCode::Escape, "Escape"}, {KeyCode::Return, "Return"}, {KeyCode::Backspace, "Backspace"},
     {KeyCode::Tab, "Tab"}, {KeyCode::Space, "Space"}, {KeyCode::Delete, "Delete"},
     {KeyCode::Left, "Left"}, {KeyCode::Right, "Right"}, {KeyCode::Up, "Up"}, {KeyCode::Down, "Down"},
     {KeyCode::Minus, "Minus"}, {KeyCode::Period, "Period"}, {KeyCode::Return, "Enter"},
-    {KeyCode::Escape, "Back"},
+    {KeyCode::Escape, "Back"}, {KeyCode::F11, "F11"}, {KeyCode::Alt, "Alt"},
 }};
 
 bool EqualNoCase(std::string_view a, std::string_view b) {

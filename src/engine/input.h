@@ -12,6 +12,7 @@ enum class KeyCode {
     A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
     Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     Minus, Period,
+    F11, Alt,  // Alt stands for either Alt key
 };
 
 // "Escape", "Q", "Alpha3" or "3", "Return"/"Enter" ...; None when unknown.
@@ -25,6 +26,9 @@ struct InputState {
     bool pointerHeld = false;
     bool pointerUp = false;  // went up this frame
     Vector2 pointerPosition;
+    // Whether pointerPosition means a place while nothing is pressed: a mouse over the window
+    // hovers; a lifted finger, or a mouse gone from the window, is nowhere.
+    bool pointerHovering = true;
     std::unordered_set<KeyCode> keysDown, keysUp, keysHeld;
     std::string text;  // typed this frame
 

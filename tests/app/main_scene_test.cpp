@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "battle/hp_bar_view.h"
 #include "battle/result_view.h"
 #include "data/game_data_base.h"
+#include "data/web_pages.h"
 #include "services/color_system.h"
 #include "services/object_pool.h"
 #include "services/root_system.h"
@@ -75,6 +78,20 @@ TEST_F(MainSceneLayoutTest, TheStartUpTimeIsWrittenButShownOnlyToDevelopers) {
     ASSERT_NE(debug, nullptr);
     EXPECT_FALSE(debug->text.empty());
     EXPECT_FALSE(debug->gameObject()->activeInHierarchy());
+}
+
+TEST_F(MainSceneLayoutTest, TheSettingsPagesAreTheContentsAddresses) {
+    std::filesystem::create_directories(dir_ / "content");
+    std::ofstream(dir_ / "content" / kWebPagesFile)
+        << R"({"termsOfUse": "https://pages.example/terms", "privacyPolicy": "https://pages.example/privacy"})";
+    Start();
+    Find("mainUI/SettingButton")->GetComponent<engine::Button>()->Click();
+    engine::Log::StartCapture();
+    for (const char* button : {"TermsofUseButton", "PrivacyPolicyButton"})
+        Find(std::string("mainUI/SettingView/RootView/Panel/") + button)->GetComponent<engine::Button>()->Click();
+    std::vector<std::string> lines = engine::Log::StopCapture();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "OpenURL: https://pages.example/terms"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "OpenURL: https://pages.example/privacy"), lines.end());
 }
 
 TEST_F(MainSceneLayoutTest, TheBattleButtonsReachTheController) {

@@ -309,3 +309,18 @@ TEST_F(ScriptTest, StepsThatCannotBeMeantAreErrorsNamingTheStep) {
     ScriptRun ok = Run(json::array({{{"drag", {{100, 300}, {200, 300}}}, {"frames", 3}}, {{"frames", 2.0}}, {{"dump", "end"}}}));
     EXPECT_EQ(ok.code, 0) << ok.err;
 }
+
+TEST_F(ScriptTest, TheEmptyStageFieldShowsItsHintInTheChosenLanguageUntilTyping) {
+    Seed(3);
+    SeedSettings(true, 10);
+    ScriptRun run = Run(json::array({
+        {{"dump", "empty"}},
+        {{"tapAt", "mainUI/StageControls/StageNumInput"}},
+        {{"text", "3"}},
+        {{"dump", "typed"}},
+    }));
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(TextsAt(run.Dump("empty"), "StageNumInput/Placeholder"), std::vector<std::string>{"Stage"});
+    EXPECT_TRUE(TextsAt(run.Dump("typed"), "StageNumInput/Placeholder").empty());
+    EXPECT_EQ(TextsAt(run.Dump("typed"), "StageNumInput/Text"), std::vector<std::string>{"3"});
+}

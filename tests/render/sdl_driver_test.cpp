@@ -52,19 +52,33 @@ void WriteBeepWav(const std::string& path) {
 
 TEST(SdlDriverTest, WithoutADisplayTheWindowFailsWithOneEnglishSentence) {
     engine::Log::SetQuiet(true);
-    ScopedEnv driver("SDL_VIDEODRIVER", "frontline-no-such-display");
-    try {
-        engine::SdlBackend backend;
-        ADD_FAILURE() << "a window opened";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("cannot open the game window: no display is available"), std::string::npos)
-            << e.what();
+    struct Case {
+        const char* display;
+        const char* driver;  // null: not set
+        const char* says;
+    };
+    const Case cases[] = {
+        // Nothing names a display at all.
+        {nullptr, nullptr, "frontline: no display: set DISPLAY or use ./dev run\n"},
+        // A driver is named but cannot open: why comes after the same advice.
+        {nullptr, "frontline-no-such-display", "frontline: no display: set DISPLAY or use ./dev run ("},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv display("DISPLAY", c.display ? c.display : "");
+        ScopedEnv wayland("WAYLAND_DISPLAY", "");
+        ScopedEnv driver("SDL_VIDEODRIVER", c.driver ? c.driver : "");
+        try {
+            engine::SdlBackend backend;
+            ADD_FAILURE() << "a window opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("no display: set DISPLAY or use ./dev run", 0), 0u) << e.what();
+        }
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(engine::RunWindowed("Anything"), 1);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind(c.says, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     }
-    ::testing::internal::CaptureStderr();
-    EXPECT_EQ(engine::RunWindowed("Anything"), 1);
-    std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err.rfind("frontline: cannot open the game window", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
     engine::Log::SetQuiet(false);
 }
 

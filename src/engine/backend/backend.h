@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/audio.h"
@@ -12,6 +14,14 @@ struct AppEvents {
     bool resumed = false;
     bool quit = false;     // window closed
 };
+
+// The window as the player left it: its size when not fullscreen, and whether it is fullscreen.
+struct WindowState {
+    int width = 0, height = 0;
+    bool fullscreen = false;
+};
+
+enum class TouchPhase { Down, Move, Up };
 
 // One interface, two drivers: headless (exact clock, scripted input, recorded audio, offscreen
 // drawing) for tests and tools, and SDL (window, renderer, mouse, touch, mixer) for play.
@@ -40,6 +50,11 @@ public:
     virtual bool OpenURL(const std::string& /*url*/) { return false; }
     // Where scripted input goes, for drivers that take it (null otherwise).
     virtual ScriptedInputQueue* scriptedInput() { return nullptr; }
+    // The window, for drivers that have one.
+    virtual std::optional<WindowState> windowState() const { return std::nullopt; }
+    // Hands the driver a touch as the device would deliver it (finger `finger` at a game-screen
+    // point), to come in with the next frame's input. False for drivers without touch.
+    virtual bool InjectTouch(TouchPhase /*phase*/, int64_t /*finger*/, Vector2 /*screenPoint*/) { return false; }
 };
 
 }  // namespace engine

@@ -5,8 +5,9 @@
 namespace engine {
 
 void ScriptedSdlBackend::PollInput(InputState& input, AppEvents& events) {
-    SdlBackend::PollInput(input, events);
+    PollEvents(input, events);
     queue_.Apply(Time::frameCount(), input, events);
+    ApplyWindowKeys(input);
 }
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <filesystem>
 
@@ -10,9 +12,27 @@ namespace engine {
 
 namespace {
 constexpr int kMaxChannels = 64;
+
+// ALSA writes its own lines to stderr when no sound card answers, before the one line of ours
+// that says the game plays silently. SDL loads ALSA itself at run time, so its error handler is
+// turned off the same way: when the library is there, in the copy SDL is about to use.
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set) set(&IgnoreAlsaError);
+    // Kept loaded: the handler lives in the library SDL shares.
 }
+}  // namespace
 
 SdlAudioDevice::SdlAudioDevice() {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Info("audio: no audio device ({}); the game plays silently", SDL_GetError());
         return;

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/kv_store.h"
 #include "engine/log.h"
 #include "engine/render/capture.h"
 #include "engine/ui/button.h"
@@ -36,6 +39,8 @@ KeyCode KeyOf(SDL_Keycode k) {
         case SDLK_UP: return KeyCode::Up;
         case SDLK_DOWN: return KeyCode::Down;
         case SDLK_MINUS: case SDLK_KP_MINUS: return KeyCode::Minus;
+        case SDLK_F11: return KeyCode::F11;
+        case SDLK_LALT: case SDLK_RALT: return KeyCode::Alt;
         case SDLK_PERIOD: case SDLK_KP_PERIOD: return KeyCode::Period;
         default: return KeyCode::None;
     }
@@ -43,6 +48,23 @@ KeyCode KeyOf(SDL_Keycode k) {
 
 // Logical pixels (origin upper left) to the game screen (origin lower left).
 Vector2 FromLogical(float x, float y) { return {x, kH - y}; }
+
+constexpr int kMinWindowW = 320, kMinWindowH = 180;
+
+// Whether a display can be reached: on Linux through X11 or Wayland, unless a driver is chosen.
+bool DisplayNamed() {
+#ifdef __linux__
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("SDL_VIDEODRIVER");
+#else
+    return true;
+#endif
+}
+
+const char* const kNoDisplay = "no display: set DISPLAY or use ./dev run";
 }  // namespace
 
 SdlBackend::SdlBackend() {
@@ -51,9 +73,9 @@ SdlBackend::SdlBackend() {
     // makes of touches are ignored below.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    if (!DisplayNamed()) throw std::runtime_error(kNoDisplay);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("cannot open the game window: no display is available (") + SDL_GetError() +
-                                 "); run it on a desktop, or under xvfb-run");
+        throw std::runtime_error(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
     start_ = SDL_GetPerformanceCounter();
     window_ = SDL_CreateWindow("frontline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Screen::width(),
                                Screen::height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -62,7 +84,9 @@ SdlBackend::SdlBackend() {
         SDL_Quit();
         throw std::runtime_error("cannot open the game window (" + why + ")");
     }
-    SDL_SetWindowMinimumSize(window_, 320, 180);
+    SDL_SetWindowMinimumSize(window_, kMinWindowW, kMinWindowH);
+    windowedW_ = Screen::width();
+    windowedH_ = Screen::height();
     // In step with the display where the driver can wait for it; the frame loop paces the rest.
     renderer_ = SDL_CreateRenderer(window_, -1,
                                    SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | SDL_RENDERER_PRESENTVSYNC);
@@ -97,6 +121,7 @@ SdlBackend::SdlBackend() {
     }
     audio_ = std::make_unique<SdlAudioDevice>();
     SDL_StopTextInput();  // until a field takes the focus
+    RestoreWindowState();
 }
 
 SdlBackend::~SdlBackend() {
@@ -144,6 +169,17 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
                     if (focusPauses_) SetPaused(false, events);
                     break;
                 case SDL_WINDOWEVENT_CLOSE: events.quit = true; break;
+                case SDL_WINDOWEVENT_ENTER: input.pointerHovering = true; break;
+                case SDL_WINDOWEVENT_LEAVE: input.pointerHovering = false; break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    // The size to keep is the window's own, not the screen's while fullscreen.
+                    if (!fullscreen_ && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) &&
+                        (e.window.data1 != windowedW_ || e.window.data2 != windowedH_)) {
+                        windowedW_ = e.window.data1;
+                        windowedH_ = e.window.data2;
+                        StoreWindowState();
+                    }
+                    break;
                 default: break;
             }
             // The window may have lost the picture it showed: the next frame draws again.
@@ -166,8 +202,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
                 input.Release(FromLogical(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
+            if (e.motion.which != SDL_TOUCH_MOUSEID) {
                 input.Move(FromLogical(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                input.pointerHovering = true;
+            }
             break;
         // Finger positions come normalised to the letterboxed game screen.
         case SDL_FINGERDOWN:
@@ -184,6 +222,7 @@ void SdlBackend::HandleEvent(const SDL_Event& e, InputState& input, AppEvents& e
             if (fingerDown_ && e.tfinger.fingerId == finger_) {
                 fingerDown_ = false;
                 input.Release(FromLogical(e.tfinger.x * kW, e.tfinger.y * kH));
+                input.pointerHovering = false;  // a lifted finger points nowhere
             }
             break;
         case SDL_KEYDOWN:
@@ -216,10 +255,85 @@ void SdlBackend::SyncScreenSaver() {
 }
 
 void SdlBackend::PollInput(InputState& input, AppEvents& events) {
+    PollEvents(input, events);
+    ApplyWindowKeys(input);
+}
+
+void SdlBackend::PollEvents(InputState& input, AppEvents& events) {
     SyncTextInput();
     SyncScreenSaver();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e, input, events);
+}
+
+void SdlBackend::ApplyWindowKeys(InputState& input) {
+    bool altEnter = input.keysDown.count(KeyCode::Return) && input.keysHeld.count(KeyCode::Alt);
+    if (!input.keysDown.count(KeyCode::F11) && !altEnter) return;
+    // Alt+Enter belongs to the window: no field takes it as the end of an edit.
+    if (altEnter) input.keysDown.erase(KeyCode::Return);
+    SetFullscreen(!fullscreen_);
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    fullscreen_ = on;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::Info("video: cannot {} fullscreen ({})", on ? "go" : "leave", SDL_GetError());
+    StoreWindowState();
+}
+
+std::optional<WindowState> SdlBackend::windowState() const { return WindowState{windowedW_, windowedH_, fullscreen_}; }
+
+void SdlBackend::RestoreWindowState() {
+    if (!KvStore::HasCurrent()) return;
+    const std::string raw = KvStore::Current().GetString(kWindowStateKey);
+    if (raw.empty()) return;
+    // Stored data is read with care: anything but the expected object opens the default window.
+    nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+    bool ok = j.is_object() && j.contains("width") && j["width"].is_number_integer() && j.contains("height") &&
+              j["height"].is_number_integer() && j.contains("fullscreen") && j["fullscreen"].is_boolean();
+    if (!ok) {
+        Log::Info("video: the stored window state {} is not readable; the window opens at its default size", raw);
+        return;
+    }
+    int64_t w = j["width"].get<int64_t>(), h = j["height"].get<int64_t>();
+    SDL_Rect usable{0, 0, 16384, 16384};
+    SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+    windowedW_ = static_cast<int>(std::clamp<int64_t>(w, kMinWindowW, std::max(kMinWindowW, usable.w)));
+    windowedH_ = static_cast<int>(std::clamp<int64_t>(h, kMinWindowH, std::max(kMinWindowH, usable.h)));
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (j["fullscreen"].get<bool>()) SetFullscreen(true);
+}
+
+void SdlBackend::StoreWindowState() {
+    if (!KvStore::HasCurrent()) return;
+    nlohmann::json j{{"width", windowedW_}, {"height", windowedH_}, {"fullscreen", fullscreen_}};
+    // Written with the records' next save; a key of its own, never one of the records'.
+    KvStore::Current().SetString(kWindowStateKey, j.dump());
+}
+
+bool SdlBackend::InjectTouch(TouchPhase phase, int64_t finger, Vector2 screenPoint) {
+    // As a touch screen reports it: normalised to the window, which the renderer then maps onto
+    // the letterboxed game screen.
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    SDL_RenderLogicalToWindow(renderer_, screenPoint.x, kH - screenPoint.y, &wx, &wy);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return false;
+    SDL_Event e{};
+    e.type = phase == TouchPhase::Down ? SDL_FINGERDOWN : phase == TouchPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = static_cast<SDL_FingerID>(finger);
+    e.tfinger.x = static_cast<float>(wx) / static_cast<float>(ww);
+    e.tfinger.y = static_cast<float>(wy) / static_cast<float>(wh);
+    e.tfinger.pressure = phase == TouchPhase::Up ? 0.0f : 1.0f;
+    e.tfinger.windowID = SDL_GetWindowID(window_);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool SdlBackend::OpenURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Info("OpenURL: the browser could not be asked to open {} ({})", url, SDL_GetError());
+    return false;
 }
 
 void SdlBackend::Present() {

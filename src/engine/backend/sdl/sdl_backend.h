@@ -30,9 +30,16 @@ public:
     AudioDevice& audio() override { return *audio_; }
     bool CapturePng(const Rect& screenRect, const std::string& path, std::string* error) override;
 
+    std::optional<WindowState> windowState() const override;
+    bool InjectTouch(TouchPhase phase, int64_t finger, Vector2 screenPoint) override;
+    bool OpenURL(const std::string& url) override;
+
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     bool softwareRenderer() const { return software_; }
+
+    // The store key of the window's size and fullscreen state (JSON, outside the records).
+    static constexpr const char* kWindowStateKey = "frontline.window";
 
 protected:
     // Records going to the background or coming back; true when that changed the state.
@@ -40,9 +47,16 @@ protected:
     // A desktop window that loses the focus goes to the background; a browser page does only
     // when it is hidden.
     bool focusPauses_ = true;
+    // The window's own events, then its conventions (F11 and Alt+Enter toggle fullscreen) on the
+    // frame's keys: a driver that adds input between the two adds it to what the keys see.
+    void PollEvents(InputState& input, AppEvents& events);
+    void ApplyWindowKeys(InputState& input);
 
 private:
     void HandleEvent(const SDL_Event& e, InputState& input, AppEvents& events);
+    void SetFullscreen(bool on);
+    void RestoreWindowState();
+    void StoreWindowState();
     void SetPaused(bool paused, AppEvents& events);
     void SyncTextInput();
     void SyncScreenSaver();
@@ -58,6 +72,8 @@ private:
     int screenSaver_ = -1;  // -1 unknown, 0 off, 1 on
     SDL_FingerID finger_ = 0;
     bool fingerDown_ = false;
+    bool fullscreen_ = false;
+    int windowedW_ = 0, windowedH_ = 0;  // the size to keep and to come back to
     Uint64 start_ = 0;
 };
 
