@@ -10,6 +10,7 @@
 #include "battle/hp_bar_view.h"
 #include "battle/pause_indicator_view.h"
 #include "battle/result_view.h"
+#include "battle/unit_figure_view.h"
 #include "battle/unit_templates.h"
 #include "data/content_error.h"
 #include "data/content_loader.h"
@@ -108,6 +109,7 @@ struct MainScene {
     GameObject* battlefield = nullptr;
     engine::SpriteRenderer* allyArea = nullptr;
     engine::SpriteRenderer* enemyArea = nullptr;
+    engine::SpriteRenderer* footprint = nullptr;
     BattleView* battleView = nullptr;
     CameraMover* cameraMover = nullptr;
     GameObject* mainUI = nullptr;
@@ -250,6 +252,11 @@ void BuildBattlefield(MainScene& s) {
     FieldLayer("LowerBand", s.battlefield, "field/band", {kFieldLeft, kFieldBottom, 0}, {kFieldWidth, 2.6f}, -19);
     ScatterDetails(GameObject::Create("Details", s.battlefield));
     s.allyArea = AddAreaSprite("AllyPlaceArea", s.battlefield, {0.45f, 0.65f, 1, 0.42f});
+    // Over the units of its cell, under the battle's marks; hidden until a unit is being placed.
+    GameObject* footprint = GameObject::Create("PlacementFootprint", s.battlefield);
+    s.footprint = footprint->AddComponent<engine::SpriteRenderer>();
+    s.footprint->sortingOrder = UnitFigureView::kFeedbackOrder - 2;
+    footprint->SetActive(false);
     s.enemyArea = AddAreaSprite("EnemyPlaceArea", s.battlefield, {1, 0.45f, 0.4f, 0.42f});
     GameObject::Create("Feedback", s.battlefield)->AddComponent<BattleFeedback>();
 }
@@ -368,6 +375,7 @@ void BuildPlacePannel(MainScene& s) {
     PlacePannel* panel = obj->AddComponent<PlacePannel>();
     panel->allyPlacePannelObj = s.allyArea;
     panel->enemyPlacePannelObj = s.enemyArea;
+    panel->footprint = s.footprint;
     panel->mainCamera = s.cameraComp;
     panel->battleView = s.battleView;
     BuildPlacementPanelUi(obj, panel);

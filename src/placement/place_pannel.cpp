@@ -200,6 +200,7 @@ void PlacePannel::ButtonChangeUnitNum(PlaceableUnitContent* content, int32_t num
 }
 
 void PlacePannel::RemapReferences(const engine::CloneMap& map) {
+    map.Fix(footprint);
     for (auto*& image : gradeButtonsImages) map.Fix(image);
     for (auto*& content : placeableUnitListContents) map.Fix(content);
     for (auto*& image : placeButtonImages) map.Fix(image);

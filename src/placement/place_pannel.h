@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "data/base_unit_data.h"
@@ -52,6 +53,9 @@ public:
     std::map<int32_t, int32_t> placedUnitCounts;
     bool allowTouch = true;
     bool allowPlace = false;
+    // The chosen unit's footprint under the pointer while placing or exchanging: green where a
+    // touch would place it, red where it would be refused. Set in the scene; presentation only.
+    engine::SpriteRenderer* footprint = nullptr;
 
     // Capacity.
     int32_t GetPlaceSpace() const;
@@ -95,6 +99,15 @@ public:
     void PlaceObj();
     void RemoveObj();
     void ChangeObj();
+
+    // What placing or exchanging the chosen unit at a cell comes to. The touch modes act on it and
+    // the footprint shows it, so what is shown and what happens never differ.
+    enum class Verdict { Accepted, Occupied, OverCap, OverBudget, AlreadyThere };
+    Verdict JudgePlace(const BaseUnitData& chosen, engine::Vector2 cell);
+    // `replaced` gets the units the exchange would remove.
+    Verdict JudgeChange(const BaseUnitData& chosen, engine::Vector2 cell, std::vector<BaseUnit*>* replaced);
+    // The snapped cell of a point of the active area.
+    engine::Vector2 CellAt(float x, float y, float left) const;
     // The overlap box of a unit of that roster row, by its scale type.
     static engine::Vector2 PlaceBoxOf(const BaseUnitData* row);
 
@@ -106,6 +119,11 @@ public:
 private:
     // The battle controller, taken the first time the panel needs it.
     BattleView* Battle();
+    // One frame of touch editing; the cell under the pointer when it lies in the active area.
+    std::optional<engine::Vector2> EditByTouch();
+    void ShowFootprint(std::optional<engine::Vector2> cell);
+    // A refused placement or exchange: the message, and the rest of the gesture disarmed.
+    void Refuse(const char* messageKey);
 
     const BaseUnitData* curSelectUnitData = nullptr;
     engine::Vector2 pressPos{0, 0};

@@ -39,6 +39,10 @@ void PlaySound(const engine::AudioClip SoundSystem::*clip, float volume) {
 const char* const kCapMessage = "해당 유닛은 더 이상 배치할 수 없습니다.";
 const char* const kBudgetMessage = "최대 식량을 초과했습니다.";
 
+// The footprint's two looks: the zone's green where a unit can go, red with a cross where not.
+const engine::Color kFootprintAccepted{0.35f, 0.95f, 0.45f, 0.5f};
+const engine::Color kFootprintRefused{1, 0.28f, 0.22f, 0.55f};
+
 }  // namespace
 
 engine::Vector2 PlacePannel::PlaceBoxOf(const BaseUnitData* row) {
@@ -46,19 +50,27 @@ engine::Vector2 PlacePannel::PlaceBoxOf(const BaseUnitData* row) {
     return UnitBoxSize(row ? row->scaleType : UnitScaleType::Small);
 }
 
+engine::Vector2 PlacePannel::CellAt(float x, float y, float left) const {
+    return {left + std::ceil((x - left) / 0.5f) * 0.5f - 0.25f,
+            placeYOffset + std::ceil((y - placeYOffset) / 0.5f) * 0.5f - 0.25f};
+}
+
 void PlacePannel::Update() {
     if (!battleView) battleView = BattleView::Inst();
     if (!mainCamera) mainCamera = RootSystem::Inst() ? RootSystem::Inst()->mainCamera : engine::Camera::main();
+    ShowFootprint(EditByTouch());
+}
 
+std::optional<engine::Vector2> PlacePannel::EditByTouch() {
     // 1. Touches on the user interface never edit the field, and they re-arm it.
     if (engine::EventSystem::IsPointerOverGameObject() || engine::EventSystem::FocusedInputField()) {
         allowTouch = true;
-        return;
+        return std::nullopt;
     }
     // 2. Only while placing, and only with a unit chosen unless removing.
-    if (!battleView || battleView->curBattleStateType != BattleStateType::Wait) return;
-    if (curPlaceModeType != UnitPlaceModeType::Remove && curSelectUnitNum == 0) return;
-    if (!mainCamera) return;
+    if (!battleView || battleView->curBattleStateType != BattleStateType::Wait) return std::nullopt;
+    if (curPlaceModeType != UnitPlaceModeType::Remove && curSelectUnitNum == 0) return std::nullopt;
+    if (!mainCamera) return std::nullopt;
 
     // 3. The active area.
     bool ally = PlacingAlly();
@@ -77,9 +89,7 @@ void PlacePannel::Update() {
     bool down = engine::Input::GetMouseButton(0) ||
                 (engine::Input::GetMouseButtonDown(0) && engine::Input::GetMouseButtonUp(0));
     if (down && allowPlace && allowTouch && inside) {
-        float cx = left + std::ceil((x - left) / 0.5f) * 0.5f - 0.25f;
-        float cy = placeYOffset + std::ceil((y - placeYOffset) / 0.5f) * 0.5f - 0.25f;
-        pressPos = {cx, cy};
+        pressPos = CellAt(x, y, left);
         switch (curPlaceModeType) {
             case UnitPlaceModeType::Change: ChangeObj(); break;
             case UnitPlaceModeType::Remove: RemoveObj(); break;
@@ -92,26 +102,71 @@ void PlacePannel::Update() {
         allowTouch = true;
         allowPlace = false;
     }
+    if (!inside) return std::nullopt;
+    return CellAt(x, y, left);
+}
+
+void PlacePannel::ShowFootprint(std::optional<engine::Vector2> cell) {
+    if (!footprint) return;
+    const BaseUnitData* chosen = RowOf(curSelectUnitNum);
+    // Under a finger while it touches; under a mouse wherever it hovers.
+    bool pointed = engine::Input::GetMouseButton(0) || engine::Input::state().pointerHovering;
+    bool show = cell && chosen && pointed && curPlaceModeType != UnitPlaceModeType::Remove;
+    engine::GameObject* obj = footprint->gameObject();
+    if (obj->activeSelf() != show) obj->SetActive(show);
+    if (!show) return;
+    Verdict verdict = curPlaceModeType == UnitPlaceModeType::Change ? JudgeChange(*chosen, *cell, nullptr)
+                                                                     : JudgePlace(*chosen, *cell);
+    bool accepted = verdict == Verdict::Accepted;
+    obj->SetPosition({cell->x, cell->y, 0});
+    footprint->size = PlaceBoxOf(chosen);
+    footprint->color = accepted ? kFootprintAccepted : kFootprintRefused;
+    footprint->label = accepted ? "" : "×";
+}
+
+PlacePannel::Verdict PlacePannel::JudgePlace(const BaseUnitData& chosen, engine::Vector2 cell) {
+    if (engine::Physics2D::OverlapBox(cell, PlaceBoxOf(&chosen))) return Verdict::Occupied;
+    if (!PlacingAlly()) return Verdict::Accepted;
+    if (GetPlacedUnitCount(chosen.idx) >= GetPlaceableUnitMaxCount(chosen.grade)) return Verdict::OverCap;
+    if (int64_t{curUsedProvisionsCount} + chosen.cost > GetMaxProvisionsCount()) return Verdict::OverBudget;
+    return Verdict::Accepted;
+}
+
+PlacePannel::Verdict PlacePannel::JudgeChange(const BaseUnitData& chosen, engine::Vector2 cell,
+                                              std::vector<BaseUnit*>* replaced) {
+    std::vector<BaseUnit*> units;
+    for (engine::BoxCollider2D* s : engine::Physics2D::OverlapBoxAll(cell, PlaceBoxOf(&chosen)))
+        if (auto* u = s->gameObject()->GetComponent<BaseUnit>()) units.push_back(u);
+    if (replaced) *replaced = units;
+    if (!PlacingAlly()) return Verdict::Accepted;
+    int64_t freed = 0;
+    int32_t same = 0;
+    for (BaseUnit* u : units) {
+        engine::Vector3 p = u->gameObject()->position();
+        if (u->idx == chosen.idx && p.x == cell.x && p.y == cell.y) return Verdict::AlreadyThere;
+        if (const BaseUnitData* row = RowOf(u->idx)) freed += row->cost;
+        if (u->idx == chosen.idx) same++;
+    }
+    if (GetPlacedUnitCount(chosen.idx) >= int64_t{GetPlaceableUnitMaxCount(chosen.grade)} + same) return Verdict::OverCap;
+    if (int64_t{curUsedProvisionsCount} - freed + chosen.cost > GetMaxProvisionsCount()) return Verdict::OverBudget;
+    return Verdict::Accepted;
+}
+
+void PlacePannel::Refuse(const char* messageKey) {
+    Message(Localized(messageKey));
+    allowTouch = false;
 }
 
 void PlacePannel::PlaceObj() {
     const BaseUnitData* chosen = RowOf(curSelectUnitNum);
     if (!chosen) return;
-    if (engine::Physics2D::OverlapBox(pressPos, PlaceBoxOf(chosen))) return;  // taken: silent
-    bool ally = PlacingAlly();
-    if (ally) {
-        if (GetPlacedUnitCount(curSelectUnitNum) >= GetPlaceableUnitMaxCount(chosen->grade)) {
-            Message(Localized(kCapMessage));
-            allowTouch = false;
-            return;
-        }
-        if (int64_t{curUsedProvisionsCount} + chosen->cost > GetMaxProvisionsCount()) {
-            Message(Localized(kBudgetMessage));
-            allowTouch = false;
-            return;
-        }
+    switch (JudgePlace(*chosen, pressPos)) {
+        case Verdict::Occupied: return;  // taken: silent
+        case Verdict::OverCap: Refuse(kCapMessage); return;
+        case Verdict::OverBudget: Refuse(kBudgetMessage); return;
+        default: break;
     }
-    CreateUnit(curSelectUnitNum, pressPos, ally);
+    CreateUnit(curSelectUnitNum, pressPos, PlacingAlly());
     RefreshCountText();
     PlaySound(&SoundSystem::placeSound, 0.35f);
 }
@@ -129,33 +184,15 @@ void PlacePannel::RemoveObj() {
 void PlacePannel::ChangeObj() {
     const BaseUnitData* chosen = RowOf(curSelectUnitNum);
     if (!chosen) return;
-    std::vector<engine::BoxCollider2D*> shapes = engine::Physics2D::OverlapBoxAll(pressPos, PlaceBoxOf(chosen));
     std::vector<BaseUnit*> units;
-    for (engine::BoxCollider2D* s : shapes)
-        if (auto* u = s->gameObject()->GetComponent<BaseUnit>()) units.push_back(u);
-    bool ally = PlacingAlly();
-    if (ally) {
-        int64_t freed = 0;
-        int32_t same = 0;
-        for (BaseUnit* u : units) {
-            engine::Vector3 p = u->gameObject()->position();
-            if (u->idx == curSelectUnitNum && p.x == pressPos.x && p.y == pressPos.y) return;  // already there
-            if (const BaseUnitData* row = RowOf(u->idx)) freed += row->cost;
-            if (u->idx == curSelectUnitNum) same++;
-        }
-        if (GetPlacedUnitCount(curSelectUnitNum) >= int64_t{GetPlaceableUnitMaxCount(chosen->grade)} + same) {
-            Message(Localized(kCapMessage));
-            allowTouch = false;
-            return;
-        }
-        if (int64_t{curUsedProvisionsCount} - freed + chosen->cost > GetMaxProvisionsCount()) {
-            Message(Localized(kBudgetMessage));
-            allowTouch = false;
-            return;
-        }
+    switch (JudgeChange(*chosen, pressPos, &units)) {
+        case Verdict::AlreadyThere: return;  // nothing at all, not even a sound
+        case Verdict::OverCap: Refuse(kCapMessage); return;
+        case Verdict::OverBudget: Refuse(kBudgetMessage); return;
+        default: break;
     }
     for (BaseUnit* u : units) RemoveUnit(u);
-    CreateUnit(curSelectUnitNum, pressPos, ally);
+    CreateUnit(curSelectUnitNum, pressPos, PlacingAlly());
     RefreshCountText();
     PlaySound(&SoundSystem::placeSound, 0.35f);
 }

@@ -1,10 +1,12 @@
 // Touch editing of the placement panel through the real main scene: snapping, the strict edges of
 // the area, a gesture that begins outside, and the exchange mode's budget and cap.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../battle/controller_fixture.h"
 #include "engine/camera.h"
+#include "engine/sprite_renderer.h"
 #include "engine/game_object.h"
 #include "engine/time.h"
 #include "engine/ui/graphic.h"
@@ -170,3 +172,85 @@ TEST_F(TouchModesTest, ExchangingACopyOfTheChosenUnitDoesNotCountAgainstItsCap) 
 }
 
 }  // namespace
+
+// The footprint of the chosen unit under the pointer: the same box test as the rules, so its
+// colour says what a touch there will do.
+class FootprintTest : public TouchModesTest {
+protected:
+    void Hover(float x, float y) {
+        PointAt(x, y);
+        Pointer(engine::ScriptedInput::Kind::Move);
+    }
+    engine::SpriteRenderer& Footprint() { return *Panel().footprint; }
+    bool Shown() { return Footprint().gameObject()->activeInHierarchy(); }
+    bool Green() { return Footprint().label.empty(); }
+    // Every ally by kind and place.
+    std::vector<std::tuple<int32_t, float, float>> Field() {
+        std::vector<std::tuple<int32_t, float, float>> out;
+        for (BaseUnit* u : Battle().allyList) out.emplace_back(u->idx, u->gameObject()->position().x, u->gameObject()->position().y);
+        return out;
+    }
+};
+
+TEST_F(FootprintTest, TheChosenUnitsBoxFollowsThePointerOverTheAreaAndNowhereElse) {
+    TestContent content;
+    content.units = {{1, 1, ""}, {2, 1, R"("scaleType": 1)"}};  // a small unit and a middle one
+    Start(content);
+    ASSERT_NE(Panel().footprint, nullptr);
+    Hover(15.1f, 20.1f);
+    EXPECT_FALSE(Shown()) << "no unit chosen";
+    Choose(2);
+    Hover(15.1f, 20.1f);
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Footprint().gameObject()->position().x, 15.25f);
+    EXPECT_EQ(Footprint().gameObject()->position().y, 20.25f);
+    // The box the rules test, sticking out of the area in its first column as the unit will.
+    EXPECT_EQ(Footprint().size.x, 0.9f);
+    EXPECT_EQ(Footprint().size.y, 0.4f);
+    EXPECT_TRUE(Green());
+    Hover(14.9f, 20.1f);
+    EXPECT_FALSE(Shown()) << "outside the area";
+    Hover(15.1f, 20.1f);
+    Panel().ButtonSetPlaceModeType(static_cast<int>(UnitPlaceModeType::Remove));
+    Hover(15.1f, 20.1f);
+    EXPECT_FALSE(Shown()) << "removing places nothing";
+    Panel().ButtonSetPlaceModeType(static_cast<int>(UnitPlaceModeType::Place));
+    Panel().CreateUnit(1, {15.75f, 20.25f}, true);
+    Battle().ButtonPlayBattle();
+    Hover(15.1f, 20.1f);
+    EXPECT_FALSE(Shown()) << "the battle has begun";
+}
+
+TEST_F(FootprintTest, WhatTheFootprintShowsIsWhatATapThereDoes) {
+    // Cost 150 against a budget of 510: three fit, the fourth is refused; the cap of 14 is met by
+    // unit 2 on the way.
+    TestContent content;
+    content.units = {{1, 1, R"("cost": 150, "scaleType": 1)"}, {2, 1, R"("cost": 1)"}};
+    Start(content);
+    int checked = 0, refused = 0;
+    for (int mode : {static_cast<int>(UnitPlaceModeType::Place), static_cast<int>(UnitPlaceModeType::Change)}) {
+        Panel().ButtonSetPlaceModeType(mode);
+        for (int unit : {2, 1}) {
+            Choose(unit);
+            for (float y = 18.6f; y < 22.2f; y += 0.5f)
+                for (float x = 14.85f; x < 17.7f; x += 0.5f) {
+                    Hover(x, y);
+                    bool shown = Shown();
+                    bool green = shown && Green();
+                    auto before = Field();
+                    Tap(x, y);
+                    bool done = Field() != before;
+                    if (Popup().IsActive()) Popup().Close();
+                    if (!shown) {
+                        EXPECT_FALSE(done) << x << ", " << y << ": placed where no footprint showed";
+                        continue;
+                    }
+                    EXPECT_EQ(done, green) << "mode " << mode << ", unit " << unit << " at " << x << ", " << y;
+                    ++checked;
+                    refused += !green;
+                }
+        }
+    }
+    EXPECT_GT(checked, 100);
+    EXPECT_GT(refused, 20);
+}

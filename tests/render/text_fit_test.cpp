@@ -99,6 +99,18 @@ TEST_F(FitTest, ATextThatFitsKeepsItsSizeAndALongOneBreaksBetweenWordsBeforeShri
     EXPECT_EQ(two.lines, "Next\nformation");
 }
 
+TEST_F(FitTest, AJapaneseWordShrinksALittleRatherThanBreakButASentenceBreaksBetweenCharacters) {
+    engine::FittedText word = Layout(Label("プライバシーポリシー", 30, {300, 86}));
+    EXPECT_TRUE(word.fits);
+    EXPECT_EQ(word.lines, "プライバシーポリシー");
+    EXPECT_GE(word.fontSize, 23);
+    engine::FittedText sentence =
+        Layout(Label("一定の確率で近接攻撃のダメージを受けない。威力を下げる。", 30, {300, 200}));
+    EXPECT_TRUE(sentence.fits);
+    EXPECT_NE(sentence.lines.find('\n'), std::string::npos);
+    EXPECT_GE(sentence.fontSize, 24);
+}
+
 TEST_F(FitTest, WithoutBestFitTheTextKeepsItsSizeAndSaysWhetherItFits) {
     engine::Text* t = Label("Remove", 24, {60, 40});
     t->bestFit = false;

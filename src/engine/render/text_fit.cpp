@@ -57,8 +57,9 @@ struct Token {
     std::string spaceBefore;
 };
 
-// The unbreakable pieces of one paragraph (a text between line breaks).
-std::vector<Token> Tokens(const std::string& paragraph) {
+// The unbreakable pieces of one paragraph (a text between line breaks); without `breakCjk` a run
+// of Japanese or Chinese is one piece too.
+std::vector<Token> Tokens(const std::string& paragraph, bool breakCjk) {
     std::vector<Token> out;
     std::string space;
     char32_t prev = 0;  // the last character that is not a space
@@ -73,7 +74,7 @@ std::vector<Token> Tokens(const std::string& paragraph) {
         bool start;
         if (out.empty() || !space.empty()) start = true;
         else if (glue || StaysWithPrevious(ch.c)) start = false;
-        else start = BreaksAnywhere(ch.c) || BreaksAnywhere(prev);
+        else start = breakCjk && (BreaksAnywhere(ch.c) || BreaksAnywhere(prev));
         if (start) {
             out.push_back({bytes, space});
             space.clear();
@@ -104,7 +105,7 @@ std::vector<std::string> SplitWord(const std::string& word, int width, const std
 }
 
 std::vector<std::string> Break(const std::string& text, int width, const std::function<int(const std::string&)>& measure,
-                               bool* wordTooWide, bool splitWords) {
+                               bool* wordTooWide, bool splitWords, bool breakCjk = true) {
     std::vector<std::string> lines;
     bool tooWide = false;
     size_t start = 0;
@@ -113,7 +114,7 @@ std::vector<std::string> Break(const std::string& text, int width, const std::fu
         std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         std::string line;
         bool lineEmpty = true;
-        for (Token& t : Tokens(paragraph)) {
+        for (Token& t : Tokens(paragraph, breakCjk)) {
             if (measure(t.text) > width) {
                 tooWide = true;
                 if (splitWords) {
@@ -194,19 +195,36 @@ const FittedText& TextFitter::Fit(const std::string& text, int fontSize, int min
     e.lastUsed = frame_;
     const float height = boxH * density;
     minSize = std::max(1, std::min(minSize, fontSize));
-    for (int size = fontSize; size >= minSize; --size) {
+    // One try at a size: the lines, and whether they fit.
+    auto attempt = [&](int size, bool breakCjk, bool splitWords, bool* fits) {
         int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * density)));
         // A little air at both sides, in proportion to the letters, so no line touches the edges.
         const int width = std::max(1, static_cast<int>(std::floor(boxW * density - 2 * kSideMargin * static_cast<float>(px))));
         auto measure = [&](const std::string& s) { return texts_->Width(s, px); };
         bool tooWide = false;
-        std::vector<std::string> lines = Break(text, width, measure, &tooWide, size == minSize);
+        std::vector<std::string> lines = Break(text, width, measure, &tooWide, splitWords, breakCjk);
         // The last line needs the height of its letters only, not a whole line's spacing.
         float needed = static_cast<float>(lines.size() - 1) * static_cast<float>(texts_->LineSkip(px)) +
                        static_cast<float>(px);
-        bool fits = !tooWide && needed <= height + 0.5f;
+        *fits = !tooWide && needed <= height + 0.5f;
+        return Join(lines);
+    };
+    // A Japanese word keeps whole while a size near the text's own holds it ("プライバシーポリシー"
+    // on one line rather than broken before its last kana); sentences then break between characters.
+    const int wholeWordsDown = std::max(minSize, static_cast<int>(std::ceil(static_cast<float>(fontSize) * 0.75f)));
+    for (int size = fontSize; size >= wholeWordsDown; --size) {
+        bool fits = false;
+        std::string lines = attempt(size, false, false, &fits);
+        if (fits) {
+            e.fitted = {size, lines, true};
+            return e.fitted;
+        }
+    }
+    for (int size = fontSize; size >= minSize; --size) {
+        bool fits = false;
+        std::string lines = attempt(size, true, size == minSize, &fits);
         if (fits || size == minSize) {
-            e.fitted = {size, Join(lines), fits};
+            e.fitted = {size, lines, fits};
             break;
         }
     }
