@@ -1,4 +1,4 @@
-// What a new developer reads first: each command's --help, and ./dev on a machine without sudo.
+// What a new developer reads first: each command's --help, where its files go, and ./dev on a machine without sudo.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,4 +84,19 @@ TEST(DevScript, WithoutSudoItPrintsTheOneInstallCommandToRun) {
     EXPECT_NE(out.text.find("no sudo"), std::string::npos) << out.text;
     EXPECT_NE(out.text.find("apt-get install -y --no-install-recommends build-essential cmake"), std::string::npos)
         << out.text;
+}
+
+TEST(ScreenshotCommand, AnySceneIsWrittenWhereTheCommandRunsNotInTheDataFolder) {
+    fs::path dir = fs::temp_directory_path() / ("fl-shot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "run");
+    for (const char* scene : {"Main", "Placeholder"}) {
+        std::string name = std::string(scene) + ".png";
+        Output out = Shell("cd " + (dir / "run").string() + " && " FL_BINARY " screenshot --scene " + scene + " --out " +
+                           name + " --data-dir " + (dir / "data").string());
+        EXPECT_EQ(out.code, 0) << out.text;
+        EXPECT_TRUE(fs::exists(dir / "run" / name)) << scene;
+        EXPECT_FALSE(fs::exists(dir / "data" / name)) << scene;
+    }
+    fs::remove_all(dir);
 }
