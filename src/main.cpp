@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -166,9 +167,14 @@ int main(int argc, char** argv) {
     script->add_flag("--window", scriptWindow, "play the script in a real window instead of headless");
     script->footer(kScriptSteps);
 
-    // Every command lists the shared options in its own help.
-    for (CLI::App* cmd : {simulate, unitStats, records, decode, encode, dump, contentCmd, check, screenshot, script})
-        shared.AddTo(cmd);
+    // Every command lists the shared options in its own help, commands added later included.
+    std::function<void(CLI::App*)> addShared = [&](CLI::App* parent) {
+        for (CLI::App* cmd : parent->get_subcommands([](CLI::App*) { return true; })) {
+            shared.AddTo(cmd);
+            addShared(cmd);
+        }
+    };
+    addShared(&app);
 
     try {
         app.parse(argc, argv);

@@ -36,7 +36,7 @@ Output Help(const std::string& command) { return Shell(std::string(FL_BINARY) + 
 
 TEST(CommandHelp, EveryCommandListsTheSharedOptionsItAccepts) {
     for (const char* command :
-         {"simulate", "unit-stats", "records", "records decode", "records encode", "records dump", "content",
+         {"simulate", "balance", "unit-stats", "records", "records decode", "records encode", "records dump", "content",
           "content check", "screenshot", "script"}) {
         Output help = Help(command);
         EXPECT_EQ(help.code, 0) << command;

@@ -292,7 +292,9 @@ void SdlBackend::RestoreWindowState() {
     bool ok = j.is_object() && j.contains("width") && j["width"].is_number_integer() && j.contains("height") &&
               j["height"].is_number_integer() && j.contains("fullscreen") && j["fullscreen"].is_boolean();
     if (!ok) {
-        Log::Info("video: the stored window state {} is not readable; the window opens at its default size", raw);
+        // Stored bytes of any length: a short prefix says enough.
+        Log::Info("video: the stored window state {} is not readable; the window opens at its default size",
+                  nlohmann::json(raw.substr(0, 80)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
         return;
     }
     int64_t w = j["width"].get<int64_t>(), h = j["height"].get<int64_t>();
