@@ -137,10 +137,10 @@ void UserBattleDataBase::BoundToContent(Adjustments& adjusted) {
         adjusted.push_back(fmt::format("highestStage {} became {} (stages 1 to {})", highestStage, bounded, last));
         highestStage = bounded;
     }
-    if (lateSelectStageNum < 1 || lateSelectStageNum > highestStage) {
-        int32_t bounded = lateSelectStageNum < 1 ? 1 : highestStage;
-        adjusted.push_back(fmt::format("lateSelectStageNum {} became {} (stages 1 to the highest, {})", lateSelectStageNum,
-                                       bounded, highestStage));
+    // The next-stage button may select past the highest stage, so only the content bounds it.
+    if (lateSelectStageNum < 1 || lateSelectStageNum > last) {
+        int32_t bounded = lateSelectStageNum < 1 ? 1 : last;
+        adjusted.push_back(fmt::format("lateSelectStageNum {} became {} (stages 1 to {})", lateSelectStageNum, bounded, last));
         lateSelectStageNum = bounded;
     }
     const size_t capacity = static_cast<size_t>(content_ranges::MaxDeckLength(db->statTreeDatas.get()));

@@ -31,7 +31,8 @@ TEST_F(StoredExtremesTest, StagesAreBoundedToTheContentAndTheRawEntryIsKept) {
     const Case cases[] = {
         {INT32_MAX, INT32_MAX, 3, 3, "highestStage 2147483647 became 3 (stages 1 to 3)"},
         {0, 0, 1, 1, "highestStage 0 became 1"},
-        {-7, 2, 1, 1, "lateSelectStageNum 2 became 1 (stages 1 to the highest, 1)"},
+        {-7, 2, 1, 2, "highestStage -7 became 1"},
+        {1, 4, 1, 3, "lateSelectStageNum 4 became 3 (stages 1 to 3)"},
         {2, INT32_MIN, 2, 1, "lateSelectStageNum -2147483648 became 1"},
         {3, 9, 3, 3, "lateSelectStageNum 9 became 3"},
     };
@@ -58,6 +59,16 @@ TEST_F(StoredExtremesTest, StagesAreBoundedToTheContentAndTheRawEntryIsKept) {
         EXPECT_FALSE(Battle().enemyList.empty());
         EXPECT_EQ(Panel().placeProvisionsText->text, "식량 : 0/" + std::to_string(500 + 10 * c.wantHighest));
     }
+}
+
+TEST_F(StoredExtremesTest, AStageSelectedPastTheHighestIsKeptAsTheNextStageButtonLeftIt) {
+    UserBattleDataBase stored;
+    stored.highestStage = 1;
+    stored.lateSelectStageNum = 3;
+    Store(stored);
+    Start();
+    EXPECT_EQ(Record().lateSelectStageNum, 3);
+    EXPECT_EQ(AdjustedCopy(), "");
 }
 
 TEST_F(StoredExtremesTest, AHugeDeckKeepsWhatTheWidestAreaHolds) {
