@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/sdl_audio_device.h"
 
+#ifdef __linux__
 #include <dlfcn.h>
+#endif
 
 #include <cmath>
 #include <filesystem>
@@ -16,9 +18,12 @@ constexpr int kMaxChannels = 64;
 // ALSA writes its own lines to stderr when no sound card answers, before the one line of ours
 // that says the game plays silently. SDL loads ALSA itself at run time, so its error handler is
 // turned off the same way: when the library is there, in the copy SDL is about to use.
+#ifdef __linux__
 extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 void SilenceAlsa() {
+#ifdef __linux__
     static bool done = false;
     if (done) return;
     done = true;
@@ -28,6 +33,7 @@ void SilenceAlsa() {
     auto set = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
     if (set) set(&IgnoreAlsaError);
     // Kept loaded: the handler lives in the library SDL shares.
+#endif
 }
 }  // namespace
 
