@@ -16,6 +16,7 @@
 #include "app/main_scene.h"
 #include "app/placeholder_scene.h"
 #include "devtools/screen_shot_scene.h"
+#include "app/replay_cli.h"
 #include "app/script_runner.h"
 #include "app/simulate_cli.h"
 #include "battle/unit_stats_cli.h"
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
     simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
     simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
     simulate->add_flag("--trace", sim.trace, "print one JSON line per battle event first");
+    simulate->add_flag("--report", sim.report, "add the battle report (per unit kind and side) to the result");
+
+    ReplayOptions replayOptions;
+    auto* replay = app.add_subcommand("replay", "list the kept battles, or fight one again exactly (as simulate prints it)");
+    replay->add_flag("--list", replayOptions.list, "list the kept battles, the most recent first");
+    replay->add_option("number", replayOptions.number, "the battle to replay: 1 is the most recent");
+    replay->add_flag("--window", replayOptions.window, "show the battle in a window; the result is printed at its end");
+    replay->add_flag("--close-at-end", replayOptions.closeAtEnd, "with --window: close the window when the battle ends");
+    replay->add_flag("--trace", replayOptions.trace, "print one JSON line per battle event first");
+    replay->add_flag("--report", replayOptions.report, "add the battle report to the result");
 
     BalanceOptions balance;
     auto* balanceCmd = app.add_subcommand(
@@ -203,6 +214,13 @@ int main(int argc, char** argv) {
             balance.contentDir = contentDir;
             balance.seed = seed >= 0 ? static_cast<uint32_t>(seed) : 1;  // a proof replays, so no clock
             return BalanceCommand(balance, std::cout, std::cerr);
+        }
+        if (*replay) {
+            if (!replayOptions.list && replayOptions.number == 0) {
+                std::cerr << "frontline replay: give --list, or the number of the battle to replay\n";
+                return 1;
+            }
+            return ReplayCommand(replayOptions, std::cout, std::cerr);
         }
         if (*unitStats) return UnitStatsCommand(contentDir, statsIdx, statsEnemy, statsChoices, std::cout, std::cerr);
         if (*decode) return RecordsDecode(decodeClass, std::cin, std::cout, std::cerr);

@@ -17,6 +17,7 @@
 #include "data/game_data_base.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/backend/sdl/sdl_backend.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/kv_store.h"
@@ -24,8 +25,10 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "placement/place_pannel.h"
+#include "player/battle_preferences.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
+#include "player/user_info_data_base.h"
 #include "services/root_system.h"
 #include "stattree/stat_tree_bonus.h"
 
@@ -164,14 +167,23 @@ BattleRunner::~BattleRunner() {
     ResetMainSceneContent();
 }
 
-BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace) {
+BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
+                                const std::function<void(const BattleOutcome&)>& atEnd) {
     TempFolder folder(what_);  // outlives the store opened in it
     RunEnvironment env;
     ResetMainSceneContent();
 
     engine::Engine& eng = engine::Engine::Get();
     if (eng.initialized()) eng.Shutdown();
-    eng.Init(std::make_unique<engine::HeadlessBackend>());
+    if (setup.window) {
+        try {
+            eng.Init(std::make_unique<engine::SdlBackend>());
+        } catch (const std::runtime_error& e) {
+            throw BattleRunError(what_ + ": " + e.what());
+        }
+    } else {
+        eng.Init(std::make_unique<engine::HeadlessBackend>());
+    }
     // Faults in the templates file surface now rather than in the middle of start-up.
     BuildUnitTemplates(*tables_, ContentPath(kUnitTemplatesFile));
     tables_->unitObjs.clear();
@@ -190,6 +202,23 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace) {
     record.statTreeList.Clear();
     for (const auto& [row, position] : setup.statChoices) record.statTreeList.Set(row, position);
     StatTreeBonus::Inst().isDirtyStatTree = true;
+    BattlePreferences prefs = setup.window ? BattlePreferences::FromJson(setup.playerPreferences) : BattlePreferences{};
+    if (!setup.window) prefs.battleSpeed = setup.speed;
+    prefs.Save();
+    if (setup.window) {
+        // The player's language and sound, without the first-run views over the battle.
+        UserInfoDataBase& info = UserInfoDataBase::Inst();
+        if (!setup.playerSettings.empty()) {
+            try {
+                info = UserInfoDataBase::FromStored(setup.playerSettings);
+            } catch (const std::exception&) {
+                info = UserInfoDataBase{};
+            }
+        }
+        info.tutorialClear = true;
+        info.languageSelectClear = true;
+        info.Save();
+    }
 
     engine::Random::InitState(setup.seed);
     RegisterMainScene();
@@ -199,8 +228,9 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace) {
     auto* recorder = engine::GameObject::Create("BattleRecorder")->AddComponent<BattleRecorder>();
     recorder->records = &records;
 
-    // Start-up opens the battle view in its second frame.
-    eng.RunFrames(2);
+    // Start-up opens the battle view in its second frame (a window may run several per call).
+    while (engine::Time::frameCount() < 2)
+        if (!eng.RunFrame()) throw BattleRunError(what_ + ": the window was closed before the battle began");
     BattleView* battle = BattleView::Inst();
     RootSystem* root = RootSystem::Inst();
     if (!battle || !root || !root->startUpFinished() || battle->curBattleStateType != BattleStateType::Wait) {
@@ -208,6 +238,8 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace) {
         throw BattleRunError(what_ + ": start-up failed: " + why);
     }
     battle->useTargetSearchIndex = setup.useTargetSearchIndex;
+    battle->recordReport = setup.report || setup.window;  // a window shows it from the result
+    battle->recordReplays = false;  // the run's store is thrown away
     BattleOutcome outcome;
     if (PlacePannel* panel = battle->placePannel) {
         outcome.placement.placeSpace = panel->GetPlaceSpace();
@@ -244,19 +276,25 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace) {
         throw BattleRunError(what_ + ": the battle did not start (no unit of the deck could be placed)");
     for (UnitRecord& r : records) r.Capture();
 
-    outcome.frames = setup.maxFrames;
-    for (int64_t f = 1; f <= setup.maxFrames; ++f) {
-        eng.RunFrame();
+    // Counted in the battle's own frames, whatever the speed or the window's timing.
+    while (battle->battleFrames() < setup.maxFrames) {
+        if (!eng.RunFrame()) throw BattleRunError(what_ + ": the window was closed before the battle ended");
         if (battle->curBattleStateType == BattleStateType::End) {
             outcome.result = battle->resultView->won() ? "win" : "loss";
-            outcome.frames = f;
             break;
         }
     }
-    outcome.fixedSteps = engine::Time::fixedStepCount() - startFixed;
+    // The battle's own counts: a presented frame may run a few more frames after the end.
+    outcome.frames = battle->battleFrames();
+    outcome.fixedSteps = battle->battleFixedSteps();
     BattleTrace::SetSink(nullptr);
     for (UnitRecord& r : records) r.Capture();
     outcome.limitXMax = battle->cameraMover->maxX;
     for (size_t i = 0; i < records.size(); ++i) (i < allyCount ? outcome.allies : outcome.enemies).push_back(records[i].last);
+    if (setup.report) outcome.reportJson = battle->report().ToJson();
+    if (atEnd) atEnd(outcome);
+    if (setup.window && !setup.closeAtEnd)
+        while (eng.RunFrame()) {
+        }
     return outcome;
 }

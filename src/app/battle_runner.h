@@ -3,6 +3,7 @@
 // panel and units, from an army and stat-tree choices held in memory. `frontline simulate` runs one
 // from files; `frontline balance` runs many in one process, each exactly as simulate would.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -30,8 +31,16 @@ struct BattleSetup {
     std::vector<BattleDeckEntry> deck;
     std::vector<std::pair<int32_t, int32_t>> statChoices;  // (row idx, 1-based option), in map order
     uint32_t seed = 1;
-    int64_t maxFrames = 36000;
+    int64_t maxFrames = 36000;  // in the battle's own frames, whatever the speed
     bool useTargetSearchIndex = true;
+    bool report = false;  // count the battle report (BattleOutcome::reportJson)
+    int32_t speed = 1;    // the battle speed preference the run's store holds (1, 2 or 4)
+    // In a real window, shown as it is fought; the player's settings record and preferences, as
+    // stored, give it its language, sound and speed (the speed above is then not used).
+    bool window = false;
+    bool closeAtEnd = false;  // with window: close it when the battle ends, else when the player does
+    std::string playerSettings;
+    std::string playerPreferences;
 };
 
 struct BattleUnitOutcome {
@@ -56,6 +65,7 @@ struct BattleOutcome {
     float limitXMax = 0;
     std::vector<BattleUnitOutcome> allies, enemies;
     BattlePlacement placement;
+    std::string reportJson;  // when asked for
 
     // Remaining hit points of a side as a share of its hit points when the battle began.
     static double HpShare(const std::vector<BattleUnitOutcome>& side);
@@ -75,8 +85,11 @@ public:
     GameDataBase& tables() { return *tables_; }
 
     // Runs one battle from a fresh start-up in a temporary store; `trace`, when given, receives
-    // one JSON line per battle event. Throws BattleRunError, ContentError or KvStoreError.
-    BattleOutcome Run(const BattleSetup& setup, std::ostream* trace = nullptr);
+    // one JSON line per battle event, and `atEnd`, when given, the outcome as soon as it is known
+    // (in a window, before the window is left open for the player). Throws BattleRunError,
+    // ContentError or KvStoreError.
+    BattleOutcome Run(const BattleSetup& setup, std::ostream* trace = nullptr,
+                      const std::function<void(const BattleOutcome&)>& atEnd = {});
 
 private:
     std::string what_;

@@ -5,7 +5,10 @@
 
 #include "app/dev_mode.h"
 #include "battle/battle_feedback.h"
+#include "battle/battle_report_view.h"
+#include "battle/battle_speed_control.h"
 #include "battle/battle_view.h"
+#include "battle/camera_follower.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
 #include "battle/pause_indicator_view.h"
@@ -29,6 +32,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "placement/enemy_row_bands.h"
 #include "placement/place_pannel.h"
 #include "placement/placement_ui_builder.h"
 #include "player/data_base_root.h"
@@ -114,6 +118,7 @@ struct MainScene {
     CameraMover* cameraMover = nullptr;
     GameObject* mainUI = nullptr;
     PlacePannel* placePannel = nullptr;
+    EnemyRowBands* enemyRowBands = nullptr;
 };
 
 void BuildCamera(MainScene& s) {
@@ -264,6 +269,10 @@ void BuildBattlefield(MainScene& s) {
 void BuildBattleView(MainScene& s) {
     GameObject* obj = GameObject::Create("BattleView");
     s.battleView = obj->AddComponent<BattleView>();
+    s.battleView->recordReport = true;
+    s.battleView->recordReplays = true;
+    s.enemyRowBands = GameObject::Create("EnemyRowBands", s.battlefield)->AddComponent<EnemyRowBands>();
+    s.enemyRowBands->battleView = s.battleView;
     s.cameraMover = GameObject::Create("CameraMover", obj)->AddComponent<CameraMover>();
     s.battleView->cameraMover = s.cameraMover;
 }
@@ -335,6 +344,16 @@ void BuildStageControls(MainScene& s) {
     BarButton("NextStageButton", group, "다음 스테이지", at(600), 188, "next", ButtonStyle::Secondary,
               [battle] { battle->ButtonNextStage(); });
     battle->openedWhenPlacingObjs.push_back(group);
+
+    // Shown by the enemy row bands during placement on the first stage.
+    // Just under the stage controls, over the top edge of the field.
+    engine::Image* hintBack = AddImage("EnemyRowsHint", s.mainUI, {0, 0, 0, 0.55f}, kTop, {0, -158}, {820, 40});
+    hintBack->raycastTarget = false;
+    engine::Text* hint = ui_factory::AddText(ui_factory::Stretched("Text", hintBack->gameObject()),
+                                             "붉은 띠는 적이 지나가는 줄입니다. 모든 줄을 막으세요!", 24);
+    hint->color = {1, 0.86f, 0.45f, 1};
+    hintBack->gameObject()->SetActive(false);
+    s.enemyRowBands->hintObj = hintBack->gameObject();
 }
 
 void BuildBattleControls(MainScene& s) {
@@ -368,6 +387,22 @@ void BuildBattleControls(MainScene& s) {
     ui_factory::AddGlyph(UiObject("Icon", view->panel, {0, 0.5f}, {22, 0}, {56, 56}), "paused");
     AddText("Label", view->panel, "일시정지", {0, 0.5f}, {96, 0}, {190, 60}, 34);
     view->panel->SetActive(false);
+
+    // Battle speed, beside pause and continue, in the room the health bars leave on the bar.
+    GameObject* speedObj = UiObject("SpeedButton", s.mainUI, kTopLeft, BarPos(kHpBarsX + kHpBarsW + 8),
+                                    {kMenuLeftX - 8 - (kHpBarsX + kHpBarsW + 8), kBarHeight});
+    auto* speed = speedObj->AddComponent<BattleSpeedControl>();
+    ui_factory::AddButton(speedObj, ButtonStyle::Secondary, [speed] { speed->ButtonCycleSpeed(); }, true);
+    speed->label = ui_factory::AddCaption(speedObj, "Label", "×1", 30, ButtonStyle::Secondary, 4);
+    battle->closedWhenPlacingObjs.push_back(speedObj);
+}
+
+// The camera follows the fight; units out of view are marked at the screen's edges, under the
+// controls and the views.
+void BuildCameraFollower(MainScene& s) {
+    auto* follower = GameObject::Create("CameraFollower", s.battleView->gameObject())->AddComponent<CameraFollower>();
+    follower->mover = s.cameraMover;
+    follower->markerRoot = ui_factory::Stretched("OffscreenMarkers", s.mainUI);
 }
 
 void BuildPlacePannel(MainScene& s) {
@@ -420,17 +455,22 @@ void BuildResultView(MainScene& s) {
     auto* view = obj->AddComponent<ResultView>();
     GameObject* root = ViewRoot(obj);
     AddImage("Dim", root, ui_factory::skin::kDim, kCenter, {0, 0}, {1280, 720});
-    ui_factory::AddPopupPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 380}));
-    view->resultText = AddText("ResultText", root, "", kCenter, {0, 80}, {560, 110}, 72);
+    ui_factory::AddPopupPanel(UiObject("Panel", root, kCenter, {0, 0}, {640, 460}));
+    view->resultText = AddText("ResultText", root, "", kCenter, {0, 130}, {560, 110}, 72);
     view->wonColor = ui_factory::skin::kTitleText;
     view->lostColor = ui_factory::skin::kBadText;
-    view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-145, -90}, {260, 96},
+    // What happened, and the same battle once more.
+    view->reportButtonObj = AddButton("ReportButton", root, "전투 보고서", kCenter, {-145, 15}, {260, 80},
+                                      [view] { view->ButtonReport(); })->gameObject();
+    view->watchAgainButtonObj = AddButton("WatchAgainButton", root, "다시 보기", kCenter, {145, 15}, {260, 80},
+                                          [view] { view->ButtonWatchAgain(); })->gameObject();
+    view->resetButtonObj = AddButton("ResetButton", root, "다시하기", kCenter, {-145, -120}, {260, 96},
                                      [view] { view->ButtonReset(); })->gameObject();
     ui_factory::AddButtonIcon(view->resetButtonObj, "icons/ui/retry", 34, false);
-    view->nextButtonObj = AddButton("NextButton", root, "다음 스테이지", kCenter, {145, -90}, {260, 96},
+    view->nextButtonObj = AddButton("NextButton", root, "다음 스테이지", kCenter, {145, -120}, {260, 96},
                                     [view] { view->ButtonNext(); }, ButtonStyle::Primary)->gameObject();
     ui_factory::AddButtonIcon(view->nextButtonObj, "icons/ui/next", 34, false);
-    view->failedButtonObj = AddButton("FailedButton", root, "다시하기", kCenter, {0, -90}, {300, 96},
+    view->failedButtonObj = AddButton("FailedButton", root, "다시하기", kCenter, {0, -120}, {300, 96},
                                       [view] { view->ButtonReset(); }, ButtonStyle::Primary)->gameObject();
     ui_factory::AddButtonIcon(view->failedButtonObj, "icons/ui/retry", 34, false);
     s.battleView->resultView = view;
@@ -448,15 +488,65 @@ WebPageSettings WebPagesOf(const std::string& contentDir) {
     }
 }
 
+// Over the result view: two tables, allies on the left and enemies on the right.
+void BuildBattleReportView(MainScene& s) {
+    GameObject* obj = UiObject("BattleReportView", s.mainUI, kCenter, {0, 0}, {1280, 720});
+    auto* view = obj->AddComponent<BattleReportView>();
+    GameObject* root = ViewRoot(obj);
+    // The shade takes the pointer: the result view's buttons wait until the report is closed.
+    AddImage("Dim", root, {0, 0, 0, 0.5f}, kCenter, {0, 0}, {1280, 720});
+    GameObject* panel = AddImage("Panel", root, {0.1f, 0.12f, 0.16f, 0.97f}, kCenter, {0, 0}, {1200, 640})->gameObject();
+    AddImage("Divider", panel, {1, 1, 1, 0.15f}, kCenter, {0, -10}, {2, 440});
+    AddText("Title", panel, "전투 보고서", kCenter, {0, 278}, {600, 56}, 38);
+    view->lengthText = AddText("LengthText", panel, "", kCenter, {0, 232}, {600, 36}, 24);
+
+    // Column x (from the table's left edge) and width: kind, fielded, dealt, taken, healed, kills.
+    constexpr float kColumnX[] = {0, 176, 236, 336, 436, 506};
+    constexpr float kColumnW[] = {176, 60, 100, 100, 70, 64};
+    constexpr float kTableW = 560;
+    const char* kHeaders[] = {"병종", "투입", "입힌 피해", "받은 피해", "치료", "처치"};
+    auto row = [&](GameObject* table, const std::string& name, float y, int fontSize, Color color) {
+        BattleReportView::Row r;
+        r.obj = UiObject(name, table, kCenter, {0, y}, {kTableW, 34});
+        for (int c = 0; c < BattleReportView::kCells; ++c) {
+            engine::Text* t = AddText("Cell" + std::to_string(c), r.obj, "", {0, 0.5f},
+                                      {kColumnX[c], 0}, {kColumnW[c], 34}, fontSize);
+            t->color = color;
+            if (c == 0) t->alignment = engine::TextAnchor::MiddleLeft;
+            r.cells[static_cast<size_t>(c)] = t;
+        }
+        return r;
+    };
+    const Color kSideColor[] = {{0.55f, 0.78f, 1, 1}, {1, 0.62f, 0.55f, 1}};
+    for (int side = 0; side < 2; ++side) {
+        GameObject* table = UiObject(side == 0 ? "Allies" : "Enemies", panel, kCenter,
+                                     {side == 0 ? -300.0f : 300.0f, 0}, {kTableW, 470});
+        engine::Text* title = AddText("Side", table, side == 0 ? "아군" : "적군", kCenter, {0, 178}, {kTableW, 40}, 30);
+        title->color = kSideColor[side];
+        BattleReportView::Row header = row(table, "Header", 140, 19, {0.8f, 0.8f, 0.8f, 1});
+        for (int c = 0; c < BattleReportView::kCells; ++c) header.cells[static_cast<size_t>(c)]->text = kHeaders[c];
+        BattleReportView::Side& figures = view->sides[static_cast<size_t>(side)];
+        for (int r = 0; r < BattleReportView::kRows; ++r)
+            figures.kinds[static_cast<size_t>(r)] =
+                row(table, "Row" + std::to_string(r), 104 - 34.0f * static_cast<float>(r), 21, Color::White());
+        figures.totals = row(table, "Totals", -176, 22, kSideColor[side]);
+        figures.topText = AddText("TopText", table, "", kCenter, {0, -214}, {kTableW, 34}, 22);
+    }
+    AddButton("CloseButton", panel, "닫기", kCenter, {0, -278}, {220, 64}, [view] { view->Close(); });
+    s.battleView->resultView->reportView = view;
+}
+
 void BuildMainUI(MainScene& s) {
     s.mainUI = GameObject::Create("mainUI");
     s.mainUI->AddComponent<engine::Canvas>();
     s.rootSystem->mainUI = s.mainUI;
+    BuildCameraFollower(s);
     BuildStageControls(s);
     BuildBattleControls(s);
     BuildPlacePannel(s);
     BuildHpBars(s);
     BuildResultView(s);
+    BuildBattleReportView(s);
     s.rootSystem->debugText = AddText("DebugText", s.mainUI, "", {0, 0}, {10, 215}, {300, 30}, 18);
     s.rootSystem->debugText->alignment = engine::TextAnchor::LowerLeft;
     // The start-up time is a developer's read-out: written always, shown only with --dev.

@@ -64,6 +64,13 @@ std::vector<BattleDeckEntry> ParseDeck(const std::string& path, GameDataBase& ta
     return deck;
 }
 
+const StatTreeData* FindStatRow(const StatTreeDataList* table, int64_t row) {
+    if (table)
+        for (const StatTreeData& r : table->lists)
+            if (r.idx == row) return &r;
+    return nullptr;
+}
+
 std::vector<std::pair<int32_t, int32_t>> ParseStatChoices(const std::string& path, const StatTreeDataList* table) {
     JsonDocument doc(path, ReadFile(path, "stat choices"));
     const nlohmann::json& root = doc.root();
@@ -75,13 +82,7 @@ std::vector<std::pair<int32_t, int32_t>> ParseStatChoices(const std::string& pat
             doc.Fail({i}, "expected [row idx, option position], two integers");
         int64_t row = pair[0].get<int64_t>();
         int64_t position = pair[1].get<int64_t>();
-        const StatTreeData* found = nullptr;
-        if (table)
-            for (const StatTreeData& r : table->lists)
-                if (r.idx == row) {
-                    found = &r;
-                    break;
-                }
+        const StatTreeData* found = FindStatRow(table, row);
         if (!found) doc.Fail({i, size_t{0}}, fmt::format("no stat-tree row with idx {}", row));
         if (position < 0 || position > static_cast<int64_t>(found->bonusStatDatas.size()))
             doc.Fail({i, size_t{1}}, fmt::format("row {} has options 1 to {} (0 for none), not {}", row,
@@ -93,8 +94,23 @@ std::vector<std::pair<int32_t, int32_t>> ParseStatChoices(const std::string& pat
     return choices;
 }
 
+// Choices handed in directly (a replay): the same rules as in a file.
+void CheckStatChoices(const std::vector<std::pair<int32_t, int32_t>>& choices, const StatTreeDataList* table) {
+    for (size_t i = 0; i < choices.size(); ++i) {
+        auto [row, position] = choices[i];
+        const StatTreeData* found = FindStatRow(table, row);
+        if (!found) throw BattleRunError(fmt::format("simulate: stat choice {}: no stat-tree row with idx {}", i, row));
+        if (position < 0 || static_cast<size_t>(position) > found->bonusStatDatas.size())
+            throw BattleRunError(fmt::format("simulate: stat choice {}: row {} has options 1 to {} (0 for none), not {}",
+                                             i, row, found->bonusStatDatas.size(), position));
+        for (size_t k = 0; k < i; ++k)
+            if (choices[k].first == row)
+                throw BattleRunError(fmt::format("simulate: stat choice {}: row {} is chosen twice", i, row));
+    }
+}
+
 void Validate(const SimulateOptions& o) {
-    if (o.deckFile.empty()) throw BattleRunError("simulate: --deck FILE is required");
+    if (o.deckFile.empty() && o.deck.empty()) throw BattleRunError("simulate: --deck FILE is required");
     if (o.stage < 1) throw BattleRunError(fmt::format("simulate: --stage must be 1 or more, not {}", o.stage));
     if (o.highestStage < 1)
         throw BattleRunError(fmt::format("simulate: --highest-stage must be 1 or more, not {}", o.highestStage));
@@ -127,19 +143,41 @@ int Run(const SimulateOptions& o, std::ostream& out) {
     BattleSetup setup;
     setup.stage = o.stage;
     setup.highestStage = o.highestStage;
-    setup.deck = ParseDeck(o.deckFile, tables);
-    if (!o.statChoicesFile.empty()) setup.statChoices = ParseStatChoices(o.statChoicesFile, tables.statTreeDatas.get());
+    if (!o.deckFile.empty()) {
+        setup.deck = ParseDeck(o.deckFile, tables);
+    } else {
+        for (const BattleDeckEntry& u : o.deck)
+            if (!tables.FindUnitDataOfIdx(u.idx))
+                throw BattleRunError(fmt::format("simulate: no unit with idx {} in the roster", u.idx));
+        setup.deck = o.deck;
+    }
+    if (!o.statChoicesFile.empty()) {
+        setup.statChoices = ParseStatChoices(o.statChoicesFile, tables.statTreeDatas.get());
+    } else {
+        CheckStatChoices(o.statChoices, tables.statTreeDatas.get());
+        setup.statChoices = o.statChoices;
+    }
     setup.seed = o.seed;
     setup.maxFrames = o.maxFrames;
     setup.useTargetSearchIndex = o.useTargetSearchIndex;
+    setup.report = o.report;
+    setup.speed = o.speed;
+    setup.window = o.window;
+    setup.closeAtEnd = o.closeAtEnd;
+    setup.playerSettings = o.playerSettings;
+    setup.playerPreferences = o.playerPreferences;
 
-    BattleOutcome r = runner.Run(setup, o.trace ? &out : nullptr);
-    out << fmt::format(R"({{"result":"{}","frames":{},"fixedSteps":{},"limitXMax":{},)", r.result, r.frames,
-                       r.fixedSteps, FloatText(r.limitXMax));
-    PrintUnits(out, "allies", r.allies);
-    out << ',';
-    PrintUnits(out, "enemies", r.enemies);
-    out << "}\n";
+    // Printed as soon as the battle has ended: a window then stays open for the player.
+    runner.Run(setup, o.trace ? &out : nullptr, [&](const BattleOutcome& r) {
+        out << fmt::format(R"({{"result":"{}","frames":{},"fixedSteps":{},"limitXMax":{},)", r.result, r.frames,
+                           r.fixedSteps, FloatText(r.limitXMax));
+        PrintUnits(out, "allies", r.allies);
+        out << ',';
+        PrintUnits(out, "enemies", r.enemies);
+        if (o.report) out << ",\"report\":" << r.reportJson;
+        out << "}\n";
+        out.flush();
+    });
     return 0;
 }
 

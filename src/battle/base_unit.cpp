@@ -77,12 +77,9 @@ int BaseUnit::ComputeDamage() const {
     return engine::SaturatingTrunc(scaled);
 }
 
-void BaseUnit::InitUnit(bool isAllyUnit) {
+void BaseUnit::DeriveBattleStats(const BaseUnitData* row, bool isAllyUnit) {
     isDirtyDamage = true;
     isAlly = isAllyUnit;
-
-    GameDataBase* db = GameDataBase::Inst();
-    const BaseUnitData* row = db ? db->FindUnitDataOfIdx(idx) : nullptr;
     if (row) {
         unitData = row->DeepCopy();
     } else {
@@ -119,6 +116,25 @@ void BaseUnit::InitUnit(bool isAllyUnit) {
 
     int64_t regenProduct = int64_t{unitData.hpRegen} * maxHp;
     hpRegen = engine::SaturatingTrunc(static_cast<float>(regenProduct) * hpRegenRatio);
+}
+
+int BaseUnit::AttackIntervalFrames() const {
+    // The refill of StateUpdate, frame by frame from the attack's entry, as the battle adds it.
+    const float step = engine::Time::fixedDeltaTime();
+    float cool = 0;
+    int frames = 0;
+    while (cool < attackAllowTime) {
+        if (++frames > 1000000) return -1;
+        float refill = step * attackSpeed;
+        cool += refill;
+        if (refill <= 0) return -1;
+    }
+    return frames < attackEndFrame ? attackEndFrame : frames;
+}
+
+void BaseUnit::InitUnit(bool isAllyUnit) {
+    GameDataBase* db = GameDataBase::Inst();
+    DeriveBattleStats(db ? db->FindUnitDataOfIdx(idx) : nullptr, isAllyUnit);
 
     curUnitState = UnitStateType::Idle;
     curAttackEndFrameCount = attackEndFrame;

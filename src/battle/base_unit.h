@@ -103,6 +103,13 @@ public:
 
     // Stats.
     void InitUnit(bool isAlly);
+    // InitUnit's stats alone: the row copied (none: an all-zero row), an ally's stat-tree bonuses
+    // added, and every figure derived from them. Touches no list, so a unit made on its own
+    // shows what the battle would compute (the unit info popup).
+    void DeriveBattleStats(const BaseUnitData* row, bool isAlly);
+    // Frames from the start of an attack until the cool-down lets the next one start (unslowed);
+    // -1 when it never refills.
+    int AttackIntervalFrames() const;
     int CalculateDamage();
     bool AllowAttack() const;
     bool IsAttacking() const;

@@ -7,9 +7,12 @@
 #include <fmt/format.h>
 
 #include "battle/base_unit.h"
+#include "battle/battle_trace.h"
 #include "battle/camera_mover.h"
 #include "battle/hp_bar_view.h"
 #include "battle/result_view.h"
+#include "data/content_digest.h"
+#include "data/content_paths.h"
 #include "data/game_data_base.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -25,6 +28,7 @@
 #include "player/user_battle_data_base.h"
 #include "services/sound_system.h"
 #include "services/sprite_system.h"
+#include "stattree/stat_tree_bonus.h"
 #include "stattree/stat_tree_list_view.h"
 #include "stattree/stat_tree_view.h"
 #include "ui/simple_popup_view.h"
@@ -52,6 +56,7 @@ void SetActiveAll(const std::vector<engine::GameObject*>& objs, bool on) {
 
 void BattleView::OpenView() {
     curBattleStateType = BattleStateType::Wait;
+    replaying_ = false;
     cameraMover->InitMoverPosition();
     placePannel->InitPlaceData();
     ButtonLoadStage();
@@ -172,7 +177,85 @@ void BattleView::PrepareBattleStart() {
     engine::Random::Reseed(battleSeed_);
     battleFrames_ = 0;
     battleStarted_ = true;
+    startedReplay_ = CaptureReplay();
+    if (recordReport) {
+        float edge = allyList.empty() ? 14.5f : allyList.front()->limitXMin;
+        report_.Begin(allyList, enemyList, edge, cameraMover->maxX);
+        BattleTrace::SetRecorder([this](const std::string& event, const std::string& fields) { report_.OnEvent(event, fields); });
+    }
 }
+
+std::optional<BattleReplay> BattleView::CaptureReplay() const {
+    UserBattleDataBase& record = BattleRecord();
+    BattleReplay r;
+    r.stage = record.lateSelectStageNum;
+    r.highestStage = record.highestStage;
+    r.seed = battleSeed_;
+    for (const auto& [row, position] : record.statTreeList) r.statChoices.emplace_back(row, position);
+    for (BaseUnit* u : allyList) {
+        engine::Vector3 p = u->gameObject()->position();
+        BattleReplay::Unit unit{u->idx, p.x - placePannel->placeXOffset, p.y - placePannel->placeYOffset};
+        // A deck entry must put the unit back exactly where it stands.
+        if (unit.x + placePannel->placeXOffset != p.x || unit.y + placePannel->placeYOffset != p.y) return std::nullopt;
+        r.deck.push_back(unit);
+    }
+    // The stage creator may have moved enemies; such a field is not the stage's.
+    const StageData* stage = Tables().FindStageDataOfIdx(r.stage);
+    if (stage->enemyDatas.size() != enemyList.size()) return std::nullopt;
+    for (size_t i = 0; i < enemyList.size(); ++i) {
+        const StageData::EnemyData& e = stage->enemyDatas[i];
+        engine::Vector3 p = enemyList[i]->gameObject()->position();
+        if (enemyList[i]->idx != e.idx || p.x != e.position.x + placePannel->enemyXOffset ||
+            p.y != e.position.y + placePannel->placeYOffset)
+            return std::nullopt;
+    }
+    r.contentDigest = ContentDigest(ContentDir());
+    return r;
+}
+
+bool BattleView::PlayReplay(const BattleReplay& replay) {
+    if (replay.contentDigest != ContentDigest(ContentDir())) {
+        ShowLocalizedMessage("다른 버전의 게임에서 치른 전투라 다시 볼 수 없습니다.");
+        return false;
+    }
+    UserBattleDataBase& record = BattleRecord();
+    const int32_t highest = record.highestStage, stage = record.lateSelectStageNum;
+    const auto choices = record.statTreeList;
+    const auto deck = record.GetCurPlaceDeck();
+    record.highestStage = replay.highestStage;
+    record.lateSelectStageNum = replay.stage;
+    record.statTreeList.Clear();
+    for (const auto& [row, position] : replay.statChoices) record.statTreeList.Set(row, position);
+    record.GetCurPlaceDeck().clear();
+    for (const BattleReplay::Unit& u : replay.deck) record.GetCurPlaceDeck().emplace_back(u.idx, engine::Vector2{u.x, u.y});
+    StatTreeBonus::Inst().isDirtyStatTree = true;
+
+    OpenView();
+    nextBattleSeed = replay.seed;
+    replaying_ = true;
+    ButtonPlayBattle();
+
+    record.highestStage = highest;
+    record.lateSelectStageNum = stage;
+    record.statTreeList = choices;
+    record.GetCurPlaceDeck() = deck;
+    StatTreeBonus::Inst().isDirtyStatTree = true;
+    RefreshStageText();
+    if (curBattleStateType != BattleStateType::Play) {
+        // The replay's army could not be fielded: back to the player's own placement.
+        replaying_ = false;
+        nextBattleSeed.reset();
+        OpenView();
+        return false;
+    }
+    return true;
+}
+
+void BattleView::ButtonWatchAgain() {
+    if (lastReplay_) PlayReplay(*lastReplay_);
+}
+
+void BattleView::OnDestroy() { BattleTrace::SetRecorder(nullptr); }
 
 void BattleView::StartBattleFrames() {
     engine::Engine::Get().AlignFixedSteps(kBattleSchedulePhase + battleFrames_);
@@ -247,7 +330,20 @@ bool BattleView::AnyInBox(const std::vector<BaseUnit*>* list, float x0, float y0
 void BattleView::OnGameEnd(bool win) {
     if (curBattleStateType == BattleStateType::End) return;
     curBattleStateType = BattleStateType::End;
+    if (recordReport) {
+        report_.End(battleFrames_);
+        BattleTrace::SetRecorder(nullptr);
+    }
+    if (startedReplay_) {
+        startedReplay_->result = win ? "win" : "loss";
+        startedReplay_->frames = battleFrames_;
+        lastReplay_ = startedReplay_;
+        if (recordReplays && !replaying_) BattleReplay::Store(*lastReplay_);
+    }
+    startedReplay_.reset();
     resultView->Open(win);
+    // A replay changes nothing of the player's: no progress, no rewards.
+    if (replaying_) return;
     RecordProgress(win);
     // A save point: what the battle earned is on disk before the player reads the result.
     BattleRecord().Save();

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_report.h"
+#include "battle/target_search_index.h"
 #include "data/enums.h"
 #include "engine/game_object.h"
-#include "battle/target_search_index.h"
+#include "player/battle_replay.h"
 #include "engine/simple_static_mono.h"
 
 class BaseUnit;
@@ -85,6 +87,28 @@ public:
     // the random source's chain of seeds (the first is the one it was started with).
     std::optional<uint32_t> nextBattleSeed;
 
+    // Counts the report of every battle from its events (the game's scene turns it on; simulate
+    // only when asked, the events cost their formatting).
+    bool recordReport = false;
+    const BattleReport& report() const { return report_; }
+    // Keeps every battle started from placement in the store as a replay when it ends (the game's
+    // scene turns it on).
+    bool recordReplays = false;
+    // The inputs and outcome of the last battle that ended (or of the replay shown): what
+    // "watch again" fights again. Empty before one has ended, and for a battle that cannot be
+    // replayed exactly (its enemies edited in the stage creator).
+    const std::optional<BattleReplay>& lastReplay() const { return lastReplay_; }
+    bool replaying() const { return replaying_; }
+    // Fights `replay` again from its start: its stage, army, stat choices and highest stage stand
+    // in for the player's while the field is built and the units are set up, then the player's
+    // own are back, before anything could save them; its seed drives the random source. A
+    // replay fought on other content is refused with a message.
+    bool PlayReplay(const BattleReplay& replay);
+    // The result view's "watch again": the last battle, exactly.
+    void ButtonWatchAgain();
+
+    void OnDestroy() override;
+
     void FixedUpdate() override;
     void Update() override;
     void RemapReferences(const engine::CloneMap& map) override;
@@ -109,6 +133,8 @@ private:
     // The index of `list` when that side cannot change now (built on its first use in a pass),
     // or null.
     const TargetSearchIndex* FrozenIndexOf(const std::vector<BaseUnit*>* list);
+    // The battle about to start as a replay; empty when the field is not what its inputs make.
+    std::optional<BattleReplay> CaptureReplay() const;
 
     Walking walking_ = Walking::None;
     uint64_t passSerial_ = 0;
@@ -121,4 +147,8 @@ private:
     int64_t pauseFrame_ = -1;  // the frame pause was pressed in
     uint32_t battleSeed_ = 0;
     bool battleStarted_ = false;  // start-up runs a few frames in Play with no units
+    BattleReport report_;
+    std::optional<BattleReplay> startedReplay_;  // the inputs of the battle under way
+    std::optional<BattleReplay> lastReplay_;
+    bool replaying_ = false;
 };

@@ -49,6 +49,7 @@ void CameraMover::LateUpdate() {
         allowMove = !(placePannel && placePannel->allowPlace);
     }
     if (engine::Input::GetMouseButton(0) && allowMove) {
+        lastPanFrame = engine::Time::frameCount();
         pressPos = mainCamera->ScreenToWorldPoint(engine::Input::mousePosition());
         moveDelta = pressPos - prevPos;
         engine::Vector3 camera = cameraTrans->position();

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -19,6 +21,8 @@ public:
     float maxX = 40;
     float cameraXOffset = 0;
     float cameraYOffset = 20;
+    // The last frame in which the player's drag held the camera (the camera follower waits).
+    int64_t lastPanFrame = -1;
 
     void InitMoverPosition();
     void InitMaxMovePosition(float enemyMaxPos);

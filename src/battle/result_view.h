@@ -2,6 +2,7 @@
 #include "engine/math.h"
 #include "ui/base_view_escape.h"
 
+class BattleReportView;
 namespace engine {
 class GameObject;
 class Text;
@@ -20,12 +21,20 @@ public:
     // The word's colour for a won and for a lost battle.
     engine::Color wonColor = engine::Color::White();
     engine::Color lostColor = engine::Color::White();
+    // Shown when the battle has a report, and when it can be watched again.
+    engine::GameObject* reportButtonObj = nullptr;
+    engine::GameObject* watchAgainButtonObj = nullptr;
+    BattleReportView* reportView = nullptr;
 
     using BaseViewEscape::Open;
     void Open(bool result);
     void Close() override;
     void ButtonReset();
     void ButtonNext();
+    // Opens the report over the result; closing it comes back here.
+    void ButtonReport();
+    // Leaves the result and fights the same battle again, exactly.
+    void ButtonWatchAgain();
 
     bool won() const { return result; }
 

@@ -212,37 +212,37 @@ UnitInfoPopupView* BuildUnitInfoPopup(GameObject* mainUI) {
     ui_factory::MakeRound(MakeButton("CloseButton", panel, {876, 558}, {64, 64}, "X", 30, ButtonStyle::Secondary,
                                      [view] { view->Close(); }));
 
-    // The row's kind, cost and reach, one line each, in a card.
-    ui_factory::SkinCard(AddImage(Element("InfoBack", panel, {16, 298}, {928, 178}), Color::White(), false));
-    engine::Text** infoTexts[] = {&view->infoText1, &view->infoText2, &view->infoText3};
-    for (int line = 0; line < 3; ++line) {
-        float y = static_cast<float>(418 - line * 56);
-        std::string textName = "InfoText" + std::to_string(line + 1);
-        std::string helpName = "InfoHelpButton" + std::to_string(line + 1);
-        *infoTexts[line] = TextElement(textName.c_str(), panel, {36, y}, {836, 52}, 26, skin::kText,
-                                       TextAnchor::MiddleLeft);
+    // The row's kind, cost and reach, one line each, then what the battle makes of them, in a card.
+    ui_factory::SkinCard(AddImage(Element("InfoBack", panel, {16, 274}, {928, 210}), Color::White(), false));
+    engine::Text** infoTexts[] = {&view->infoText1, &view->infoText2, &view->infoText3, &view->battleText};
+    const char* textNames[] = {"InfoText1", "InfoText2", "InfoText3", "BattleText"};
+    const char* helpNames[] = {"InfoHelpButton1", "InfoHelpButton2", "InfoHelpButton3", "BattleHelpButton"};
+    for (int line = 0; line < 4; ++line) {
+        float y = static_cast<float>(430 - line * 50);
+        *infoTexts[line] = TextElement(textNames[line], panel, {36, y}, {836, 48}, 26,
+                                       line == 3 ? skin::kTitleText : skin::kText, TextAnchor::MiddleLeft);
         int num = 101 + line;
-        MakeButton(helpName.c_str(), panel, {880, y + 2}, {48, 48}, "?", 26, ButtonStyle::Help,
+        MakeButton(helpNames[line], panel, {880, y}, {48, 48}, "?", 26, ButtonStyle::Help,
                    [view, num] { view->ButtonShowStatInfo(num); });
     }
 
     // Five rows of three, read down each column in the order of the ability table; the unit's
     // stats close up so that they read as one block.
-    GameObject* stats = Element("Stats", panel, {16, 12}, {928, 276});
+    GameObject* stats = Element("Stats", panel, {16, 12}, {928, 256});
     auto* grid = stats->AddComponent<GridLayout>();
-    grid->cellSize = {304, 52};
+    grid->cellSize = {304, 48};
     grid->spacing = {8, 4};
     grid->rows = 5;
     for (int k = 0; k < UnitInfoPopupView::kStatCount; ++k) {
         int column = k / 5, row = k % 5;
         std::string name = "Stat" + std::to_string(k);
         GameObject* stat = Element(name.c_str(), stats,
-                                   {static_cast<float>(column * 312), static_cast<float>(224 - row * 56)}, {304, 52});
+                                   {static_cast<float>(column * 312), static_cast<float>(208 - row * 52)}, {304, 48});
         ui_factory::SkinCard(AddImage(stat, Color::White(), false));
         view->statTexts[static_cast<size_t>(k)] =
-            TextElement("Text", stat, {14, 0}, {236, 52}, 22, skin::kText, TextAnchor::MiddleLeft);
+            TextElement("Text", stat, {14, 0}, {236, 48}, 22, skin::kText, TextAnchor::MiddleLeft);
         int num = k + 1;
-        MakeButton("HelpButton", stat, {254, 4}, {44, 44}, "?", 24, ButtonStyle::Help,
+        MakeButton("HelpButton", stat, {254, 2}, {44, 44}, "?", 24, ButtonStyle::Help,
                    [view, num] { view->ButtonShowStatInfo(num); });
         view->statObjs[static_cast<size_t>(k)] = stat;
     }

@@ -3,6 +3,7 @@
 #include "engine/application.h"
 #include "engine/engine.h"
 #include "engine/ui/graphic.h"
+#include "player/battle_preferences.h"
 #include "player/data_base_root.h"
 #include "player/user_info_data_base.h"
 #include "services/sound_system.h"
@@ -42,6 +43,7 @@ void SettingView::RefreshView() {
     const UserInfoDataBase& info = UserInfoDataBase::Inst();
     PaintPair(bgmOnOffButtons, info.soundBgmOn);
     PaintPair(soundFxOnOffButtons, info.soundEffectOn);
+    PaintPair(cameraFollowOnOffButtons, BattlePreferences::Load().cameraFollow);
     PaintOne(languageButtons, 0, info.language == language_code::kKorean);
     PaintOne(languageButtons, 1, info.language == language_code::kEnglish);
     // Every language the game offers shows which one is current, Japanese too.
@@ -62,6 +64,14 @@ void SettingView::ButtonSoundFxOnOff(bool onOff) {
     SaveSettings();
 }
 
+void SettingView::ButtonCameraFollowOnOff(bool onOff) {
+    BattlePreferences prefs = BattlePreferences::Load();
+    prefs.cameraFollow = onOff;
+    prefs.Save();
+    DataBaseRoot::FlushStore();  // a settings change is a save point
+    RefreshView();
+}
+
 void SettingView::ButtonLanguage(int32_t num) {
     UserInfoDataBase::Inst().language = num;
     SaveSettingsAndReloadMain();
@@ -76,4 +86,5 @@ void SettingView::RemapReferences(const engine::CloneMap& map) {
     for (engine::Image*& image : bgmOnOffButtons) map.Fix(image);
     for (engine::Image*& image : soundFxOnOffButtons) map.Fix(image);
     for (engine::Image*& image : languageButtons) map.Fix(image);
+    for (engine::Image*& image : cameraFollowOnOffButtons) map.Fix(image);
 }

@@ -27,12 +27,16 @@ public:
     std::vector<engine::Image*> soundFxOnOffButtons;
     // Element 0 is the Korean button, element 1 the English one, element 2 the Japanese one.
     std::vector<engine::Image*> languageButtons;
+    // Element 0 is the on-button, element 1 the off-button: whether the camera follows the fight
+    // (a preference of its own, beside the settings record).
+    std::vector<engine::Image*> cameraFollowOnOffButtons;
     WebPageSettings webPages;
 
     void LateStart() override;
     void RefreshView();
     void ButtonBgmOnOff(bool onOff);
     void ButtonSoundFxOnOff(bool onOff);
+    void ButtonCameraFollowOnOff(bool onOff);
     void ButtonLanguage(int32_t num);
     void ButtonTermsofUse();
     void ButtonPrivacyPolicy();

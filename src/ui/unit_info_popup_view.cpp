@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "battle/base_unit.h"
 #include "data/game_data_base.h"
+#include "engine/engine.h"
 #include "data/localize_texts.h"
 #include "engine/game_object.h"
 #include "engine/ui/graphic.h"
@@ -57,6 +59,9 @@ std::string UnitInfoPopupView::StatInfoText(int32_t num) {
         case 103:
             return "거리 : 적을 공격할 수 있는 좌우 거리\n범위 : 적을 공격할 수 있는 상하 거리\n"
                    "대상 : 한 번에 피해를 입힐 수 있는 대상의 수";
+        case 104:
+            return "전투 수치 : 특성 보너스를 더해 전투에서 계산되는 값\n피해 : 한 번 공격할 때 주는 피해\n"
+                   "생명력 : 최대 생명력\n공격 간격 : 공격이 다시 시작되기까지의 시간\n사정거리 : 적을 찾는 앞쪽 거리";
         default: return {};
     }
 }
@@ -88,6 +93,8 @@ void UnitInfoPopupView::RefreshView(const BaseUnitData& unitData) {
         infoText3->text = fmt::format("{3} {0}  {4} {1}  {5} {2}", unitData.range, unitData.area, unitData.count,
                                       Localized("거리"), Localized("범위"), Localized("대상"));
 
+    if (battleText) battleText->text = BattleFiguresText(unitData);
+
     const auto& lines = StatLines();
     for (size_t k = 0; k < lines.size(); ++k) {
         int32_t value = unitData.*(lines[k].field);
@@ -98,6 +105,22 @@ void UnitInfoPopupView::RefreshView(const BaseUnitData& unitData) {
             statObjs[k]->SetActive(false);
         }
     }
+}
+
+std::string UnitInfoPopupView::BattleFiguresText(const BaseUnitData& unitData) {
+    // A unit of its own, outside every list: InitUnit's figures, as an ally gets them.
+    BaseUnit unit;
+    GameDataBase* db = GameDataBase::Inst();
+    if (const BaseUnit* made = db ? db->FindUnitObjOfIdx(unitData.idx) : nullptr) unit.attackEndFrame = made->attackEndFrame;
+    unit.idx = unitData.idx;
+    unit.DeriveBattleStats(&unitData, true);
+    int frames = unit.AttackIntervalFrames();
+    std::string interval = frames < 0 ? std::string("-")
+                                      : fmt::format("{:.2f}{}", static_cast<double>(frames) / engine::Engine::Get().frameRate(),
+                                                    Localized("초"));
+    return fmt::format("{0} :  {1} {2}  {3} {4}  {5} {6}  {7} {8:.2f}", Localized("전투 수치"), Localized("피해"),
+                       unit.damage, Localized("생명력"), unit.maxHp, Localized("공격 간격"), interval,
+                       Localized("사정거리"), unit.TargetReach());
 }
 
 void UnitInfoPopupView::ButtonShowStatInfo(int32_t num) {
@@ -112,6 +135,7 @@ void UnitInfoPopupView::RemapReferences(const engine::CloneMap& map) {
     map.Fix(infoText1);
     map.Fix(infoText2);
     map.Fix(infoText3);
+    map.Fix(battleText);
     for (auto*& obj : statObjs) map.Fix(obj);
     for (auto*& text : statTexts) map.Fix(text);
     map.Fix(iconLabelText);

@@ -12,7 +12,9 @@ class Text;
 }  // namespace engine
 
 // One roster unit in detail: icon, grade and name, cost and kinds, main stats, reach, and a line
-// per special ability. It shows the roster row's own numbers, with no bonus applied.
+// per special ability, all the roster row's own numbers; and one line of what the battle makes of
+// them for the player's army (stat-tree bonuses included): damage, hit points, attack interval
+// and reach.
 class UnitInfoPopupView : public BaseViewEscapeStatic<UnitInfoPopupView> {
 public:
     FL_COMPONENT(UnitInfoPopupView)
@@ -24,6 +26,7 @@ public:
     engine::Text* infoText1 = nullptr;
     engine::Text* infoText2 = nullptr;
     engine::Text* infoText3 = nullptr;
+    engine::Text* battleText = nullptr;
     std::array<engine::GameObject*, kStatCount> statObjs{};
     std::array<engine::Text*, kStatCount> statTexts{};
     // Placeholder art: the unit's number written over its icon until the icons are drawn.
@@ -34,6 +37,9 @@ public:
     void RefreshView(const BaseUnitData& unitData);
     // Bound to the help buttons: the explanation of line num in the message popup.
     void ButtonShowStatInfo(int32_t num);
+
+    // The battle's figures of the row for the player's army, as that line shows them.
+    static std::string BattleFiguresText(const BaseUnitData& unitData);
 
     // The explanation shown for num; empty for a num without one.
     static std::string StatInfoText(int32_t num);

@@ -292,9 +292,9 @@ SettingView* BuildSettingView(GameObject* mainUI, const WebPageSettings& webPage
     auto* view = ViewObject("SettingView", mainUI, &root)->AddComponent<SettingView>();
     view->webPages = webPages;
     Dim(root);
-    GameObject* panel = Panel(root, 640, 360, 960, 620);
-    // Panel coordinates: 960 x 620.
-    Title(panel, "설정", 480, 574, 900, "settings");
+    GameObject* panel = Panel(root, 640, 360, 960, 700);
+    // Panel coordinates: 960 x 700.
+    Title(panel, "설정", 480, 654, 900, "settings");
 
     // A row: its glyph and name on the left, its choices on the right.
     auto row = [&](const std::string& name, const std::string& label, float y, const char* icon) {
@@ -315,11 +315,14 @@ SettingView* BuildSettingView(GameObject* mainUI, const WebPageSettings& webPage
         images.push_back(choice("OnButton", r, "ON", 404, [set] { set(true); }));
         images.push_back(choice("OffButton", r, "OFF", 604, [set] { set(false); }));
     };
-    onOffRow("BgmRow", "배경음", 470, "music", [view](bool on) { view->ButtonBgmOnOff(on); }, view->bgmOnOffButtons);
-    onOffRow("SoundFxRow", "효과음", 375, "effects", [view](bool on) { view->ButtonSoundFxOnOff(on); },
+    onOffRow("BgmRow", "배경음", 560, "music", [view](bool on) { view->ButtonBgmOnOff(on); }, view->bgmOnOffButtons);
+    onOffRow("SoundFxRow", "효과음", 470, "effects", [view](bool on) { view->ButtonSoundFxOnOff(on); },
              view->soundFxOnOffButtons);
+    // The flag: the camera keeps to the front.
+    onOffRow("CameraFollowRow", "카메라 따라가기", 380, "flag", [view](bool on) { view->ButtonCameraFollowOnOff(on); },
+             view->cameraFollowOnOffButtons);
 
-    GameObject* languages = row("LanguageRow", "언어", 280, "language");
+    GameObject* languages = row("LanguageRow", "언어", 290, "language");
     auto language = [&](const std::string& name, const std::string& label, float x, int32_t code) {
         return choice(name, languages, label, x, [view, code] { view->ButtonLanguage(code); });
     };
@@ -327,12 +330,12 @@ SettingView* BuildSettingView(GameObject* mainUI, const WebPageSettings& webPage
     view->languageButtons.push_back(language("EnglishButton", "English", 604, language_code::kEnglish));
     view->languageButtons.push_back(language("JapaneseButton", "日本語", 804, language_code::kJapanese));
 
-    AddImage(Box("Rule", panel, 480, 216, 900, 2), {1, 1, 1, 0.1f})->raycastTarget = false;
-    ButtonBox("TermsofUseButton", panel, "이용약관", 175, 160, 280, 80, [view] { view->ButtonTermsofUse(); },
+    AddImage(Box("Rule", panel, 480, 226, 900, 2), {1, 1, 1, 0.1f})->raycastTarget = false;
+    ButtonBox("TermsofUseButton", panel, "이용약관", 175, 165, 280, 80, [view] { view->ButtonTermsofUse(); },
               ButtonStyle::Secondary, "terms", 26);
-    ButtonBox("PrivacyPolicyButton", panel, "개인정보처리방침", 480, 160, 310, 80,
+    ButtonBox("PrivacyPolicyButton", panel, "개인정보처리방침", 480, 165, 310, 80,
               [view] { view->ButtonPrivacyPolicy(); }, ButtonStyle::Secondary, "privacy", 26);
-    ButtonBox("RateButton", panel, "평가하기", 785, 160, 280, 80, [] {
+    ButtonBox("RateButton", panel, "평가하기", 785, 165, 280, 80, [] {
         if (RatePopupView* rate = RatePopupView::Inst()) rate->Open();
     }, ButtonStyle::Secondary, "rate", 26);
     ButtonBox("CloseButton", panel, "닫기", 480, 58, 260, 80, [view] { view->Close(); }, ButtonStyle::Primary, "close");

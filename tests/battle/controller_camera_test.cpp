@@ -9,16 +9,8 @@
 
 namespace {
 
-class CameraMoverTest : public MainSceneTest {
+class CameraMoverTest : public FieldSceneTest {
 protected:
-    void SetUp() override {
-        MainSceneTest::SetUp();
-        // The first-run language choice and tutorial would cover the field.
-        UserInfoDataBase& info = UserInfoDataBase::Inst();
-        info.tutorialClear = true;
-        info.languageSelectClear = true;
-        info.Save();
-    }
     CameraMover& Mover() { return *Battle().cameraMover; }
     float CameraX() { return RootSystem::Inst()->mainCamera->gameObject()->position().x; }
     void Queue(engine::ScriptedInput::Kind kind, engine::Vector2 pos, int64_t inFrames) {

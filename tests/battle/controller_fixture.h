@@ -23,6 +23,7 @@
 #include "placement/place_pannel.h"
 #include "player/data_base_root.h"
 #include "player/user_battle_data_base.h"
+#include "player/user_info_data_base.h"
 #include "services/root_system.h"
 #include "stattree/stat_tree_bonus.h"
 #include "ui/simple_popup_view.h"
@@ -133,4 +134,17 @@ protected:
     std::filesystem::path dir_;
     std::string previousContent_;
     engine::KvStore store_;
+};
+
+// The same scene with the first run behind the player: no language choice or tutorial covers the
+// field.
+class FieldSceneTest : public MainSceneTest {
+protected:
+    void SetUp() override {
+        MainSceneTest::SetUp();
+        UserInfoDataBase& info = UserInfoDataBase::Inst();
+        info.tutorialClear = true;
+        info.languageSelectClear = true;
+        info.Save();
+    }
 };

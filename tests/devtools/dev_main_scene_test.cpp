@@ -42,16 +42,8 @@ struct Enemy {
     float x, y;  // relative to the enemy origin
 };
 
-class DevSceneTest : public MainSceneTest {
+class DevSceneTest : public FieldSceneTest {
 protected:
-    void SetUp() override {
-        MainSceneTest::SetUp();
-        // The first-run language choice and tutorial would cover the field and the overlay.
-        UserInfoDataBase& info = UserInfoDataBase::Inst();
-        info.tutorialClear = true;
-        info.languageSelectClear = true;
-        info.Save();
-    }
 
     void StartDev(TestContent content = TestContent{}) {
         content.units = {{1, 1, ""}, {2, 1, R"("scaleType": 1)"}, {3, 5, R"("scaleType": 3)"}, {4, 1, ""}, {5, 1, ""}};

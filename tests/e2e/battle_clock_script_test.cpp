@@ -3,6 +3,7 @@
 // for the same army, stage and seed.
 #include <cstdlib>
 
+#include "engine/kv_store.h"
 #include "script_harness.h"
 
 using nlohmann::json;
@@ -98,6 +99,42 @@ TEST_F(BattleClockTest, ABattleInARealWindowIsTheSimulatedOne) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     Seed(1);
     ExpectSimulatesBattle(Run(Battle(1, true), "--window", "env ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24'"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> SpeedLabel(const json& dump) { return TextsAt(dump, "SpeedButton/Label"); }
+
+TEST_F(BattleClockTest, AtFourTimesTheSpeedTheSameBattleEndsInAQuarterOfTheFrames) {
+    Seed(1);  // a store from before the preferences existed
+    json steps = Army();
+    steps.push_back({{"dump", "placed"}});
+    steps.push_back({{"click", "mainUI/PlayButton"}});
+    steps.push_back({{"dump", "x1"}});
+    steps.push_back({{"click", "mainUI/SpeedButton"}});
+    steps.push_back({{"click", "mainUI/SpeedButton"}});
+    steps.push_back({{"dump", "x4"}});
+    steps.push_back({{"frames", 70}});
+    steps.push_back({{"dump", "end"}});
+    steps.push_back({{"quit", true}});
+    ScriptRun run = Run(steps);
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(SpeedLabel(run.Dump("x1")), std::vector<std::string>{"×1"});
+    EXPECT_EQ(SpeedLabel(run.Dump("x4")), std::vector<std::string>{"×4"});
+    // Each click is one presented frame: one frame of the game at x1, two at x2, four at x4.
+    EXPECT_EQ(run.Dump("x4")["battleFrames"], 7);
+    // 70 presented frames later the battle, 276 frames long at any speed, is over and the same.
+    ExpectSimulatesBattle(run);
+
+    // The choice is kept for the next battle and the next start.
+    ScriptRun again = Run(json::array({{{"dump", "start"}}, {{"click", kRoster0}},
+                                       {{"dragWorld", {World(15.1f, 20.25f), World(15.4f, 20.25f)}}, {"frames", 2}},
+                                       {{"click", "mainUI/PlayButton"}}, {{"dump", "battle"}}}));
+    ASSERT_EQ(again.code, 0) << again.err;
+    EXPECT_EQ(SpeedLabel(again.Dump("battle")), std::vector<std::string>{"×4"});
+    EXPECT_EQ(engine::KvStore(dataDir.string()).GetString("BattlePreferences"), R"({"battleSpeed":4,"cameraFollow":true})");
 }
 
 }  // namespace

@@ -92,7 +92,8 @@ json Walk() {
     add(Click("mainUI/PlacePannel/PlacementPanel/Grades/Grade1"));
     for (int entry = 0; entry < 5; ++entry) {
         add(Click(std::string(kRoster) + "Entry" + std::to_string(entry) + "/InfoButton"));
-        for (const char* help : {"NameHelpButton", "InfoHelpButton1", "InfoHelpButton2", "InfoHelpButton3"}) {
+        for (const char* help : {"NameHelpButton", "InfoHelpButton1", "InfoHelpButton2", "InfoHelpButton3",
+                                 "BattleHelpButton"}) {
             add(Click(std::string(kInfoPanel) + help));
             add(Click(kPopupClose));
         }
@@ -129,6 +130,8 @@ json Walk() {
     add(Click("mainUI/PlayButton"));
     add({{"frames", 30}});
     add({{"frames", 600}});  // won: the result and the unlock announcements
+    add(Click("mainUI/ResultView/RootView/ReportButton"));
+    add(Click("mainUI/BattleReportView/RootView/Panel/CloseButton"));
     return DumpingEachStep(steps);
 }
 

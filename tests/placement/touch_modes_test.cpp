@@ -16,16 +16,8 @@ namespace {
 
 using Deck = std::vector<UserBattleDataBase::UnitPlaceData>;
 
-class TouchModesTest : public MainSceneTest {
+class TouchModesTest : public FieldSceneTest {
 protected:
-    void SetUp() override {
-        MainSceneTest::SetUp();
-        // The first-run language choice and tutorial would cover the field.
-        UserInfoDataBase& info = UserInfoDataBase::Inst();
-        info.tutorialClear = true;
-        info.languageSelectClear = true;
-        info.Save();
-    }
 
     // The pointer stays at the centre of the screen, which is exactly the camera's position, so
     // the world point under it is the one asked for, without rounding.

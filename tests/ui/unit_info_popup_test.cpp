@@ -99,6 +99,25 @@ TEST_F(UnitInfoTest, SupporterShowsNegativeValuesAndTheRowsOwnNumbers) {
               (std::vector<std::pair<int, std::string>>{{1, "무게 -1"}, {12, "지원 3"}, {14, "재생 2"}}));
 }
 
+TEST_F(UnitInfoTest, TheBattleLineShowsWhatTheBattleComputesWithTheStatTreeBonuses) {
+    infoPopup->Open(Melee());
+    // Power 3, cost 20: (3 x 1.2 + 15) x 3 = 55.8; vitality 4: (4 x 4 + 50) x 3 = 198; attack speed
+    // 2 points refills 0.02 x 1.3 a frame, past 4.84 after 187 frames; range 1 reaches 0.75.
+    EXPECT_EQ(infoPopup->battleText->text, "전투 수치 :  피해 55  생명력 198  공격 간격 3.12초  사정거리 0.75");
+    // A stat-tree choice of 5 power: (8 x 1.2 + 15) x 3 = 73.8. The row's own line keeps 3.
+    db->statTreeDatas->lists.push_back({7, 1, {StatData{StatTreeDataType::power, 5}}});
+    Record().SetStatTreeContent(7, 1);
+    StatTreeBonus::Inst().isDirtyStatTree = true;
+    infoPopup->Open(Melee());
+    EXPECT_EQ(infoPopup->battleText->text, "전투 수치 :  피해 73  생명력 198  공격 간격 3.12초  사정거리 0.75");
+    EXPECT_EQ(infoPopup->infoText2->text, "위력 3  활력 4  공격속도 2  이동속도 5");
+    // The battle's own numbers for that row, as a placed ally gets them.
+    BaseUnit unit;
+    unit.DeriveBattleStats(&db->unitDatas[0], true);
+    EXPECT_EQ(unit.damage, 73);
+    EXPECT_EQ(unit.maxHp, 198);
+}
+
 TEST_F(UnitInfoTest, ReopeningRefillsEveryLine) {
     infoPopup->Open(Ranged());
     infoPopup->Close();
@@ -176,7 +195,7 @@ TEST(UnitInfoShippedTable, EveryExplanationHasItsEnglishAndJapaneseText) {
     auto* db = engine::GameObject::Create("GameDataBase")->AddComponent<GameDataBase>();
     AssignContent(*db, LoadContentAssets(FL_SOURCE_DIR "/content"));
     db->Load();
-    std::vector<int32_t> nums = {100, 101, 102, 103};
+    std::vector<int32_t> nums = {100, 101, 102, 103, 104};
     for (const auto& line : UnitInfoPopupView::StatLines()) nums.push_back(line.infoNum);
     for (int32_t num : nums) {
         const std::string key = UnitInfoPopupView::StatInfoText(num);
