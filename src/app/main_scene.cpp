@@ -345,6 +345,13 @@ void BuildStageControls(MainScene& s) {
               [battle] { battle->ButtonNextStage(); });
     battle->openedWhenPlacingObjs.push_back(group);
 
+    engine::Image* badge = AddImage("ReplayBadge", s.mainUI, {0, 0, 0, 0.55f}, kTopLeft, {20, -78}, {240, 44});
+    badge->raycastTarget = false;
+    engine::Text* badgeText = ui_factory::AddText(ui_factory::Stretched("Text", badge->gameObject()), "다시 보기 중", 26);
+    badgeText->color = {1, 0.86f, 0.45f, 1};
+    badge->gameObject()->SetActive(false);
+    battle->replayBadgeObj = badge->gameObject();
+
     // Shown by the enemy row bands during placement on the first stage.
     // Just under the stage controls, over the top edge of the field.
     engine::Image* hintBack = AddImage("EnemyRowsHint", s.mainUI, {0, 0, 0, 0.55f}, kTop, {0, -158}, {820, 40});

@@ -57,6 +57,7 @@ void SetActiveAll(const std::vector<engine::GameObject*>& objs, bool on) {
 void BattleView::OpenView() {
     curBattleStateType = BattleStateType::Wait;
     replaying_ = false;
+    if (replayBadgeObj) replayBadgeObj->SetActive(false);
     cameraMover->InitMoverPosition();
     placePannel->InitPlaceData();
     ButtonLoadStage();
@@ -176,6 +177,7 @@ void BattleView::PrepareBattleStart() {
     nextBattleSeed.reset();
     engine::Random::Reseed(battleSeed_);
     battleFrames_ = 0;
+    battleFixedSteps_ = 0;
     battleStarted_ = true;
     startedReplay_ = CaptureReplay();
     if (recordReport) {
@@ -248,6 +250,7 @@ bool BattleView::PlayReplay(const BattleReplay& replay) {
         OpenView();
         return false;
     }
+    if (replayBadgeObj) replayBadgeObj->SetActive(true);
     return true;
 }
 
@@ -277,6 +280,7 @@ void BattleView::WalkSide(Walking side, Step step) {
 
 void BattleView::FixedUpdate() {
     if (curBattleStateType != BattleStateType::Play) return;
+    if (battleStarted_) ++battleFixedSteps_;
     WalkSide(Walking::Allies, [](BaseUnit* u) { u->StateCheck(); });
     WalkSide(Walking::Enemies, [](BaseUnit* u) { u->StateCheck(); });
     // The projectiles run next, then the explosions: neither moves a unit or takes one out.
@@ -402,4 +406,5 @@ void BattleView::RemapReferences(const engine::CloneMap& map) {
     for (auto*& obj : openedWhenPlacingObjs) map.Fix(obj);
     for (auto*& obj : closedWhenPlacingObjs) map.Fix(obj);
     map.Fix(statNoticeIconObj);
+    map.Fix(replayBadgeObj);
 }

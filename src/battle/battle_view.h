@@ -41,6 +41,8 @@ public:
     std::vector<engine::GameObject*> openedWhenPlacingObjs;
     std::vector<engine::GameObject*> closedWhenPlacingObjs;
     engine::GameObject* statNoticeIconObj = nullptr;
+    // Shown while a replay plays ("watch again").
+    engine::GameObject* replayBadgeObj = nullptr;
 
     void OpenView();
     void ButtonLoadStage();
@@ -79,8 +81,9 @@ public:
     // frames. Battles have always started after start-up's two frames, the schedule the battle
     // goldens freeze; every battle now starts on it, so it is the battle `simulate` computes.
     static constexpr int64_t kBattleSchedulePhase = 2;
-    // Battle frames run in the current (or last) battle.
+    // Battle frames, and fixed steps of the battle's passes, run in the current (or last) battle.
     int64_t battleFrames() const { return battleFrames_; }
+    int64_t battleFixedSteps() const { return battleFixedSteps_; }
     // The seed of the current (or last) battle; the random source is set to it at the start.
     uint32_t battleSeed() const { return battleSeed_; }
     // The seed the next battle started from the placement phase takes; when empty, the next of
@@ -143,6 +146,7 @@ private:
     TargetSearchIndex allyIndex_, enemyIndex_;
     uint64_t allyIndexSerial_ = 0, enemyIndexSerial_ = 0;
     int64_t battleFrames_ = 0;
+    int64_t battleFixedSteps_ = 0;
     int64_t playFrame_ = -1;   // the frame play or continue was pressed in
     int64_t pauseFrame_ = -1;  // the frame pause was pressed in
     uint32_t battleSeed_ = 0;
