@@ -148,11 +148,6 @@ void CameraFollower::ShowMarkers(BattleView* battle) {
     shownMarkers_ = static_cast<int>(used);
 }
 
-void CameraFollower::OnDisable() {
-    for (engine::Text* m : markers_)
-        if (engine::IsAlive(m->gameObject())) m->gameObject()->SetActive(false);
-}
-
 void CameraFollower::RemapReferences(const engine::CloneMap& map) {
     map.Fix(mover);
     map.Fix(markerRoot);

@@ -36,7 +36,6 @@ public:
     int ExecutionOrder() const override { return 100; }  // after the mover's own step
     void Awake() override;
     void LateUpdate() override;
-    void OnDisable() override;
     void RemapReferences(const engine::CloneMap& map) override;
 
     // Markers shown in the last frame (for tests).
