@@ -502,7 +502,8 @@ void BuildBattleReportView(MainScene& s) {
     GameObject* root = ViewRoot(obj);
     // The shade takes the pointer: the result view's buttons wait until the report is closed.
     AddImage("Dim", root, {0, 0, 0, 0.5f}, kCenter, {0, 0}, {1280, 720});
-    GameObject* panel = AddImage("Panel", root, {0.1f, 0.12f, 0.16f, 0.97f}, kCenter, {0, 0}, {1200, 640})->gameObject();
+    GameObject* panel = UiObject("Panel", root, kCenter, {0, 0}, {1200, 640});
+    ui_factory::AddPanel(panel);
     AddImage("Divider", panel, {1, 1, 1, 0.15f}, kCenter, {0, -10}, {2, 440});
     AddText("Title", panel, "전투 보고서", kCenter, {0, 278}, {600, 56}, 38);
     view->lengthText = AddText("LengthText", panel, "", kCenter, {0, 232}, {600, 36}, 24);
