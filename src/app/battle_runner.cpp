@@ -17,7 +17,7 @@
 #include "data/game_data_base.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
-#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/backend/video.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
 #include "engine/kv_store.h"
@@ -177,7 +177,7 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
     if (eng.initialized()) eng.Shutdown();
     if (setup.window) {
         try {
-            eng.Init(std::make_unique<engine::SdlBackend>());
+            eng.Init(engine::Video().makeWindowBackend());
         } catch (const std::runtime_error& e) {
             throw BattleRunError(what_ + ": " + e.what());
         }

@@ -23,6 +23,9 @@ struct VideoDriver {
     // The window driver that also takes a script's input; throws std::runtime_error when there is
     // no display or font.
     std::unique_ptr<Backend> (*makeScriptedWindowBackend)();
+    // The window driver on the real clock with the player's own input (a battle shown in a
+    // window); throws std::runtime_error when there is no display or font.
+    std::unique_ptr<Backend> (*makeWindowBackend)();
 };
 
 // The driver; throws std::runtime_error naming the module when it cannot be loaded.
