@@ -75,6 +75,7 @@ const ContentAssets& ContentFor(const std::string& dir) {
 
 // Anchors on the 1280x720 reference screen.
 constexpr Vector2 kTopLeft{0, 1};
+constexpr Vector2 kTop{0.5f, 1};
 constexpr Vector2 kCenter{0.5f, 0.5f};
 constexpr Vector2 kBottom{0.5f, 0};
 constexpr Vector2 kBottomRight{1, 0};
@@ -345,20 +346,23 @@ void BuildStageControls(MainScene& s) {
               [battle] { battle->ButtonNextStage(); });
     battle->openedWhenPlacingObjs.push_back(group);
 
-    engine::Image* badge = AddImage("ReplayBadge", s.mainUI, {0, 0, 0, 0.55f}, kTopLeft, {20, -78}, {240, 44});
+    // Under the stage chip while a battle is watched again.
+    engine::Image* badge = ui_factory::AddPanel(UiObject("ReplayBadge", s.mainUI, kTopLeft,
+                                                           {kChipX, -(kBarTop + kBarHeight + 6)}, {kChipW, 40}),
+                                                  0.94f);
     badge->raycastTarget = false;
-    engine::Text* badgeText = ui_factory::AddText(ui_factory::Stretched("Text", badge->gameObject()), "다시 보기 중", 26);
-    badgeText->color = {1, 0.86f, 0.45f, 1};
+    engine::Text* badgeText = ui_factory::AddText(ui_factory::Stretched("Text", badge->gameObject(), 4), "다시 보기 중", 24);
+    badgeText->color = ui_factory::skin::kTitleText;
     badge->gameObject()->SetActive(false);
     battle->replayBadgeObj = badge->gameObject();
 
     // Shown by the enemy row bands during placement on the first stage.
     // Just under the stage controls, over the top edge of the field.
-    engine::Image* hintBack = AddImage("EnemyRowsHint", s.mainUI, {0, 0, 0, 0.55f}, kTop, {0, -158}, {820, 40});
+    engine::Image* hintBack = ui_factory::AddPanel(UiObject("EnemyRowsHint", s.mainUI, kTop, {0, -158}, {820, 40}), 0.9f);
     hintBack->raycastTarget = false;
-    engine::Text* hint = ui_factory::AddText(ui_factory::Stretched("Text", hintBack->gameObject()),
-                                             "붉은 띠는 적이 지나가는 줄입니다. 모든 줄을 막으세요!", 24);
-    hint->color = {1, 0.86f, 0.45f, 1};
+    engine::Text* rowsHint = ui_factory::AddText(ui_factory::Stretched("Text", hintBack->gameObject()),
+                                                 "붉은 띠는 적이 지나가는 줄입니다. 모든 줄을 막으세요!", 24);
+    rowsHint->color = ui_factory::skin::kTitleText;
     hintBack->gameObject()->SetActive(false);
     s.enemyRowBands->hintObj = hintBack->gameObject();
 }
@@ -501,16 +505,16 @@ void BuildBattleReportView(MainScene& s) {
     auto* view = obj->AddComponent<BattleReportView>();
     GameObject* root = ViewRoot(obj);
     // The shade takes the pointer: the result view's buttons wait until the report is closed.
-    AddImage("Dim", root, {0, 0, 0, 0.5f}, kCenter, {0, 0}, {1280, 720});
+    AddImage("Dim", root, ui_factory::skin::kDim, kCenter, {0, 0}, {1280, 720});
     GameObject* panel = UiObject("Panel", root, kCenter, {0, 0}, {1200, 640});
-    ui_factory::AddPanel(panel);
+    ui_factory::AddPopupPanel(panel, 1);
     AddImage("Divider", panel, {1, 1, 1, 0.15f}, kCenter, {0, -10}, {2, 440});
-    AddText("Title", panel, "전투 보고서", kCenter, {0, 278}, {600, 56}, 38);
+    AddText("Title", panel, "전투 보고서", kCenter, {0, 278}, {600, 56}, 38)->color = ui_factory::skin::kTitleText;
     view->lengthText = AddText("LengthText", panel, "", kCenter, {0, 232}, {600, 36}, 24);
 
     // Column x (from the table's left edge) and width: kind, fielded, dealt, taken, healed, kills.
-    constexpr float kColumnX[] = {0, 176, 236, 336, 436, 506};
-    constexpr float kColumnW[] = {176, 60, 100, 100, 70, 64};
+    constexpr float kColumnX[] = {0, 150, 230, 326, 422, 496};
+    constexpr float kColumnW[] = {150, 80, 96, 96, 74, 64};
     constexpr float kTableW = 560;
     const char* kHeaders[] = {"병종", "투입", "입힌 피해", "받은 피해", "치료", "처치"};
     auto row = [&](GameObject* table, const std::string& name, float y, int fontSize, Color color) {
@@ -540,7 +544,9 @@ void BuildBattleReportView(MainScene& s) {
         figures.totals = row(table, "Totals", -176, 22, kSideColor[side]);
         figures.topText = AddText("TopText", table, "", kCenter, {0, -214}, {kTableW, 34}, 22);
     }
-    AddButton("CloseButton", panel, "닫기", kCenter, {0, -278}, {220, 64}, [view] { view->Close(); });
+    engine::Button* close = AddButton("CloseButton", panel, "닫기", kCenter, {0, -278}, {220, 64}, [view] { view->Close(); },
+                                      ui_factory::ButtonStyle::Primary);
+    ui_factory::AddButtonIcon(close->gameObject(), "icons/ui/close", 30, false);
     s.battleView->resultView->reportView = view;
 }
 

@@ -28,6 +28,11 @@ bool FloatOf(const json& j, const char* key, float& out) {
     return std::isfinite(out);
 }
 
+// A battle's army fills at most the placement grid, and the stat tree has a few rows: a longer
+// list was not written by a battle, and fielding it could stall the game.
+constexpr size_t kMaxUnits = 512;
+constexpr size_t kMaxChoices = 256;
+
 // One stored battle; false for anything that does not make one.
 bool Read(const json& j, BattleReplay& r) {
     if (!j.is_object()) return false;
@@ -39,7 +44,7 @@ bool Read(const json& j, BattleReplay& r) {
     if (seed == j.end() || !seed->is_number_unsigned() || seed->get<uint64_t>() > 0xFFFFFFFFull) return false;
     r.seed = static_cast<uint32_t>(seed->get<uint64_t>());
     auto deck = j.find("deck");
-    if (deck == j.end() || !deck->is_array() || deck->empty()) return false;
+    if (deck == j.end() || !deck->is_array() || deck->empty() || deck->size() > kMaxUnits) return false;
     for (const json& u : *deck) {
         BattleReplay::Unit unit;
         if (!u.is_object() || !Int32Of(u, "idx", 1, unit.idx) || !FloatOf(u, "x", unit.x) || !FloatOf(u, "y", unit.y))
@@ -47,7 +52,7 @@ bool Read(const json& j, BattleReplay& r) {
         r.deck.push_back(unit);
     }
     if (auto choices = j.find("statChoices"); choices != j.end()) {
-        if (!choices->is_array()) return false;
+        if (!choices->is_array() || choices->size() > kMaxChoices) return false;
         for (const json& c : *choices) {
             if (!c.is_array() || c.size() != 2 || !c[0].is_number_integer() || !c[1].is_number_integer()) return false;
             int64_t row = c[0].get<int64_t>(), position = c[1].get<int64_t>();

@@ -109,6 +109,13 @@ TEST(BattleReplayJson, AnEntryThatCannotBeReadIsLeftOutAndTheOthersKept) {
         ASSERT_EQ(read.size(), 1u) << bad;
         EXPECT_EQ(read[0].seed, 9u);
     }
+    // No battle fields more units than its placement grid holds.
+    std::string huge = R"({"contentDigest":"a","stage":1,"highestStage":1,"seed":1,"deck":[)";
+    for (int i = 0; i < 513; ++i) huge += std::string(i ? "," : "") + R"({"idx":1,"x":0,"y":0})";
+    huge += "]}";
+    std::vector<BattleReplay> read = BattleReplay::FromJson("{\"replays\":[" + huge + "," + entry + "]}");
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].seed, 9u);
     for (const char* broken : {"", "{", "[]", R"({"replays":7})", R"({"replays":[1,2)"})
         EXPECT_TRUE(BattleReplay::FromJson(broken).empty()) << broken;
 }
