@@ -356,9 +356,9 @@ void BuildStageControls(MainScene& s) {
     badge->gameObject()->SetActive(false);
     battle->replayBadgeObj = badge->gameObject();
 
-    // Shown by the enemy row bands during placement on the first stage.
-    // Just under the stage controls, over the top edge of the field.
-    engine::Image* hintBack = ui_factory::AddPanel(UiObject("EnemyRowsHint", s.mainUI, kTop, {0, -158}, {820, 40}), 0.9f);
+    // Shown by the enemy row bands during placement on the first stage, low in the open ground
+    // between the two placement areas, so it covers no cell of either.
+    engine::Image* hintBack = ui_factory::AddPanel(UiObject("EnemyRowsHint", s.mainUI, kTop, {2, -424}, {340, 84}), 0.9f);
     hintBack->raycastTarget = false;
     engine::Text* rowsHint = ui_factory::AddText(ui_factory::Stretched("Text", hintBack->gameObject()),
                                                  "붉은 띠는 적이 지나가는 줄입니다. 모든 줄을 막으세요!", 24);
