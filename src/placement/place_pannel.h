@@ -96,6 +96,8 @@ public:
     static inline std::function<bool()> placingAllyQuery;
     // Touch editing: every frame while the panel is shown (place, remove or exchange).
     void Update() override;
+    // The panel closes when a battle starts; its footprint lives on the field and goes with it.
+    void OnDisable() override;
     void PlaceObj();
     void RemoveObj();
     void ChangeObj();

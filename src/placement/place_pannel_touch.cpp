@@ -61,6 +61,10 @@ void PlacePannel::Update() {
     ShowFootprint(EditByTouch());
 }
 
+void PlacePannel::OnDisable() {
+    if (footprint) footprint->gameObject()->SetActive(false);
+}
+
 std::optional<engine::Vector2> PlacePannel::EditByTouch() {
     // 1. Touches on the user interface never edit the field, and they re-arm it.
     if (engine::EventSystem::IsPointerOverGameObject() || engine::EventSystem::FocusedInputField()) {

@@ -208,7 +208,11 @@ TEST_F(FootprintTest, TheChosenUnitsBoxFollowsThePointerOverTheAreaAndNowhereEls
     EXPECT_FALSE(Shown()) << "removing places nothing";
     Panel().ButtonSetPlaceModeType(static_cast<int>(UnitPlaceModeType::Place));
     Panel().CreateUnit(1, {15.75f, 20.25f}, true);
+    Hover(15.1f, 20.1f);
+    ASSERT_TRUE(Shown());
     Battle().ButtonPlayBattle();
+    Pointer(engine::ScriptedInput::Kind::Move);
+    EXPECT_FALSE(Shown()) << "the battle's start takes it away, though the pointer has not moved";
     Hover(15.1f, 20.1f);
     EXPECT_FALSE(Shown()) << "the battle has begun";
 }
