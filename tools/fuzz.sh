@@ -33,5 +33,7 @@ STEPS
     ;;
 esac
 
+# Undefined behaviour is a finding like a crash: the first one stops the run with its input kept.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$work/$target-" "$corpus" >"$work/$target.log" 2>&1
