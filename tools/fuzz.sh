@@ -16,10 +16,10 @@ mkdir -p "$corpus"
 seed() { for f in "$@"; do [[ -f $f ]] && cp "$f" "$corpus/seed-$(basename "$(dirname "$f")")-$(basename "$f")"; done; }
 case $target in
   roster) seed content/units.json tests/fixtures/battles/content/units.json ;;
-  localization) seed content/localization.json ;;
+  localization) seed content/localization.json tests/fixtures/battles/content/localization.json ;;
   stages) seed content/stages.json tests/fixtures/battles/content/stages.json ;;
-  stattree) seed content/stattree.json ;;
-  unit_templates) seed content/unit_templates.json ;;
+  stattree) seed content/stattree.json tests/fixtures/battles/content/stattree.json ;;
+  unit_templates) seed content/unit_templates.json tests/fixtures/battles/content/unit_templates.json ;;
   base64) seed tests/fixtures/nrbf/*.b64 ;;
   nrbf) for f in tests/fixtures/nrbf/*.b64; do base64 -d <"$f" >"$corpus/seed-$(basename "$f" .b64).bin"; done ;;
   script_steps)
@@ -28,6 +28,10 @@ case $target in
  {"pressRelease": [10, 10]}, {"drag": [[100, 300], [200, 300]], "frames": 5}, {"tapWorld": [16.25, 19.75]},
  {"dragWorld": [[15.1, 19.75], [17.4, 19.75]]}, {"click": "mainUI/PlayButton"}, {"tapAt": "mainUI/SettingButton"},
  {"key": "Escape"}, {"text": "12"}, {"background": true}, {"background": false}, {"frames": 30},
+ {"keyDown": "Left"}, {"keyUp": "Left"}, {"pressWorld": [15.5, 19]}, {"moveWorld": [16, 19]},
+ {"releaseWorld": [16, 19]}, {"pressReleaseWorld": [16, 19]}, {"touchDown": {"at": [300, 400], "finger": 1}},
+ {"touchMove": [310, 400]}, {"touchUp": {"at": [310, 400]}}, {"touchDownWorld": [15, 19]}, {"touchMoveWorld": [15.5, 19]},
+ {"touchUpWorld": [15.5, 19]}, {"drag": [[0, 0], [1, 1]]}, {"frames": 1.0},
  {"screenshot": "shot.png"}, {"dump": "end"}, {"quit": true}]
 STEPS
     ;;
@@ -35,5 +39,6 @@ esac
 
 # Undefined behaviour is a finding like a crash: the first one stops the run with its input kept.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-exec "$binary" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=1 \
+# An input that runs for 25 s counts as a hang (libFuzzer would wait 20 minutes).
+exec "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$work/$target-" "$corpus" >"$work/$target.log" 2>&1
