@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/application.h"
+#include "engine/json_parse.h"
 #include "engine/log.h"
 
 namespace {
@@ -48,7 +49,7 @@ const GeneratedUnitLook* UnitLookTable::Find(int idx) const {
 
 UnitLookTable UnitLookTable::Parse(const std::string& text) {
     UnitLookTable table;
-    json root = json::parse(text, nullptr, false);
+    json root = engine::ParseJsonOrDiscarded(text);
     if (!root.is_object() || !root.contains("units") || !root["units"].is_array()) return table;
     for (const json& u : root["units"]) {
         if (!u.is_object() || !u.contains("idx") || !u["idx"].is_number_integer() || !u.contains("states")) continue;

@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "data/content_error.h"
+#include "engine/json_parse.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ JsonDocument::JsonDocument(std::string file, std::string text, size_t prefix, si
     : file_(std::move(file)), text_(std::move(text)), prefix_(std::min(prefix, text_.size())) {
     fileLength_ = std::min(fileLength, text_.size() - prefix_);
     try {
-        root_ = nlohmann::json::parse(text_);
+        root_ = engine::ParseJson(text_);
     } catch (const nlohmann::json::parse_error& e) {
         // e.byte is the 1-based index of the last character read, one past the end at the end.
         size_t at = e.byte > 0 ? e.byte - 1 : 0;

@@ -1,0 +1,381 @@
+#include "engine/json_parse.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace engine {
+
+using nlohmann::json;
+
+bool JsonScanner::Document(json& out) {
+    SkipWs();
+    if (!Value(out, 0)) return false;
+    SkipWs();
+    return AtEnd();
+}
+
+bool JsonScanner::Literal(const char* word, size_t n) {
+    if (static_cast<size_t>(end_ - p_) < n || std::memcmp(p_, word, n) != 0) return false;
+    p_ += n;
+    return true;
+}
+
+bool JsonScanner::Skip(int depth) {
+    SkipWs();
+    if (p_ >= end_) return false;
+    switch (*p_) {
+        case '{': {
+            if (++depth > kMaxDepth) return false;
+            ++p_;
+            if (Consume('}')) return true;
+            std::string key;
+            do {
+                SkipWs();
+                if (Peek() != '"' || !String(key) || !Consume(':') || !Skip(depth)) return false;
+            } while (Consume(','));
+            return Consume('}');
+        }
+        case '[': {
+            if (++depth > kMaxDepth) return false;
+            ++p_;
+            if (Consume(']')) return true;
+            do {
+                if (!Skip(depth)) return false;
+            } while (Consume(','));
+            return Consume(']');
+        }
+        case '"': {
+            std::string s;
+            return String(s);
+        }
+        case 't': return Literal("true", 4);
+        case 'f': return Literal("false", 5);
+        case 'n': return Literal("null", 4);
+        default: {
+            JsonNumber n;
+            return Number(n);
+        }
+    }
+}
+
+bool JsonScanner::Value(json& out, int depth) {
+    if (p_ >= end_) return false;
+    switch (*p_) {
+        case '{': return Object(out, depth + 1);
+        case '[': return Array(out, depth + 1);
+        case '"': {
+            std::string s;
+            if (!String(s)) return false;
+            out = std::move(s);
+            return true;
+        }
+        case 't':
+            if (!Literal("true", 4)) return false;
+            out = true;
+            return true;
+        case 'f':
+            if (!Literal("false", 5)) return false;
+            out = false;
+            return true;
+        case 'n':
+            if (!Literal("null", 4)) return false;
+            out = nullptr;
+            return true;
+        default: {
+            JsonNumber n;
+            if (!Number(n)) return false;
+            if (n.kind == JsonNumber::Unsigned)
+                out = n.u;
+            else if (n.kind == JsonNumber::Signed)
+                out = n.i;
+            else
+                out = n.d;
+            return true;
+        }
+    }
+}
+
+bool JsonScanner::Object(json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // {
+    out = json::object();
+    auto& members = *out.get_ptr<json::object_t*>();
+    SkipWs();
+    if (p_ < end_ && *p_ == '}') {
+        ++p_;
+        return true;
+    }
+    for (;;) {
+        SkipWs();
+        if (p_ >= end_ || *p_ != '"') return false;
+        std::string key;
+        if (!String(key)) return false;
+        SkipWs();
+        if (p_ >= end_ || *p_ != ':') return false;
+        ++p_;
+        SkipWs();
+        // A repeated key keeps its last value, as nlohmann's own reader does.
+        if (!Value(members[std::move(key)], depth)) return false;
+        SkipWs();
+        if (p_ >= end_) return false;
+        if (*p_ == ',') {
+            ++p_;
+            continue;
+        }
+        if (*p_ != '}') return false;
+        ++p_;
+        return true;
+    }
+}
+
+bool JsonScanner::Array(json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // [
+    out = json::array();
+    auto& items = *out.get_ptr<json::array_t*>();
+    SkipWs();
+    if (p_ < end_ && *p_ == ']') {
+        ++p_;
+        return true;
+    }
+    for (;;) {
+        SkipWs();
+        items.emplace_back();
+        if (!Value(items.back(), depth)) return false;
+        SkipWs();
+        if (p_ >= end_) return false;
+        if (*p_ == ',') {
+            ++p_;
+            continue;
+        }
+        if (*p_ != ']') return false;
+        ++p_;
+        return true;
+    }
+}
+
+static bool Continuation(unsigned char c, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return c >= lo && c <= hi;
+}
+
+// One UTF-8 sequence from its lead byte at p_, checked as nlohmann checks it (RFC 3629).
+bool JsonScanner::Utf8Sequence() {
+    const auto* u = reinterpret_cast<const unsigned char*>(p_);
+    const size_t left = static_cast<size_t>(end_ - p_);
+    const unsigned char c = u[0];
+    size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return false;
+    if (left < n) return false;
+    unsigned char lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (c == 0xE0)
+        lo = 0xA0;
+    else if (c == 0xED)
+        hi = 0x9F;
+    else if (c == 0xF0)
+        lo = 0x90;
+    else if (c == 0xF4)
+        hi = 0x8F;
+    if (!Continuation(u[1], lo, hi)) return false;
+    for (size_t i = 2; i < n; ++i)
+        if (!Continuation(u[i])) return false;
+    p_ += n;
+    return true;
+}
+
+bool JsonScanner::String(std::string& out) {
+    ++p_;  // "
+    const char* start = p_;
+    // Most strings have no escapes: one copy of the run up to the closing quote.
+    for (;;) {
+        if (p_ >= end_) return false;
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            out.assign(start, p_);
+            ++p_;
+            return true;
+        }
+        if (c == '\\') break;
+        if (c < 0x20) return false;
+        if (c < 0x80)
+            ++p_;
+        else if (!Utf8Sequence())
+            return false;
+    }
+    out.assign(start, p_);
+    for (;;) {
+        if (p_ >= end_) return false;
+        const auto c = static_cast<unsigned char>(*p_);
+        if (c == '"') {
+            ++p_;
+            return true;
+        }
+        if (c == '\\') {
+            if (++p_ >= end_) return false;
+            switch (*p_) {
+                case '"': out += '"'; break;
+                case '\\': out += '\\'; break;
+                case '/': out += '/'; break;
+                case 'b': out += '\b'; break;
+                case 'f': out += '\f'; break;
+                case 'n': out += '\n'; break;
+                case 'r': out += '\r'; break;
+                case 't': out += '\t'; break;
+                case 'u':
+                    if (!Escaped(out)) return false;
+                    continue;
+                default: return false;
+            }
+            ++p_;
+            continue;
+        }
+        if (c < 0x20) return false;
+        const char* from = p_;
+        if (c < 0x80)
+            ++p_;
+        else if (!Utf8Sequence())
+            return false;
+        out.append(from, p_);
+    }
+}
+
+// Four hex digits after \u at p_; false when they are not there.
+bool JsonScanner::Hex4(uint32_t& v) {
+    if (end_ - p_ < 4) return false;
+    v = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = *p_++;
+        v <<= 4;
+        if (c >= '0' && c <= '9')
+            v |= static_cast<uint32_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            v |= static_cast<uint32_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            v |= static_cast<uint32_t>(c - 'A' + 10);
+        else
+            return false;
+    }
+    return true;
+}
+
+// \uXXXX with p_ on the u, a surrogate pair as one code point, written as UTF-8.
+bool JsonScanner::Escaped(std::string& out) {
+    ++p_;  // u
+    uint32_t cp = 0;
+    if (!Hex4(cp)) return false;
+    if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+    if (cp >= 0xD800 && cp <= 0xDBFF) {
+        uint32_t low = 0;
+        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return false;
+        p_ += 2;
+        if (!Hex4(low) || low < 0xDC00 || low > 0xDFFF) return false;
+        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+    }
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return true;
+}
+
+static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+bool JsonScanner::Number(JsonNumber& out) {
+    const char* start = p_;
+    const bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ >= end_ || !Digit(*p_)) return false;
+    if (*p_ == '0')
+        ++p_;
+    else
+        while (p_ < end_ && Digit(*p_)) ++p_;
+    const char* intEnd = p_;
+    bool isFloat = false;
+    if (p_ < end_ && *p_ == '.') {
+        isFloat = true;
+        ++p_;
+        if (p_ >= end_ || !Digit(*p_)) return false;
+        while (p_ < end_ && Digit(*p_)) ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+        isFloat = true;
+        ++p_;
+        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        if (p_ >= end_ || !Digit(*p_)) return false;
+        while (p_ < end_ && Digit(*p_)) ++p_;
+    }
+    if (!isFloat) {
+        const char* digits = start + (negative ? 1 : 0);
+        if (intEnd - digits > 18) return false;  // where nlohmann may overflow into a float
+        uint64_t v = 0;
+        for (const char* d = digits; d < intEnd; ++d) v = v * 10 + static_cast<uint64_t>(*d - '0');
+        if (negative) {
+            out.kind = JsonNumber::Signed;
+            out.i = -static_cast<int64_t>(v);
+        } else {
+            out.kind = JsonNumber::Unsigned;
+            out.u = v;
+        }
+        return true;
+    }
+    // The same conversion nlohmann makes of the same characters.
+    char buffer[64];
+    const size_t n = static_cast<size_t>(p_ - start);
+    if (n >= sizeof buffer) return false;
+    std::memcpy(buffer, start, n);
+    buffer[n] = '\0';
+    char* parsedEnd = nullptr;
+    const double d = std::strtod(buffer, &parsedEnd);
+    if (parsedEnd != buffer + n || !std::isfinite(d)) return false;
+    out.kind = JsonNumber::Float;
+    out.d = d;
+    return true;
+}
+
+bool JsonScanner::LocaleReadsNumbers() {
+    // nlohmann writes the locale's decimal point into a number before converting it.
+    const char* point = std::localeconv()->decimal_point;
+    return point && std::strcmp(point, ".") == 0;
+}
+
+bool ParseJsonFast(std::string_view text, nlohmann::json& out) {
+    if (!JsonScanner::LocaleReadsNumbers()) return false;
+    json value;
+    if (!JsonScanner(text).Document(value)) return false;
+    out = std::move(value);
+    return true;
+}
+
+nlohmann::json ParseJson(const std::string& text) {
+    json value;
+    if (ParseJsonFast(text, value)) return value;
+    return json::parse(text);
+}
+
+nlohmann::json ParseJsonOrDiscarded(const std::string& text) {
+    json value;
+    if (ParseJsonFast(text, value)) return value;
+    return json::parse(text, nullptr, false);
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Start-up reads a few hundred kilobytes of JSON (the content tables, the generated looks), and
+// nlohmann's own parser spends most of start-up on it. This reader builds the same values several
+// times faster; whatever it does not read itself (malformed text above all) goes to nlohmann, so
+// results and error messages stay exactly nlohmann's.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+struct JsonNumber {
+    enum Kind { Unsigned, Signed, Float } kind = Unsigned;  // as nlohmann stores it
+    uint64_t u = 0;
+    int64_t i = 0;
+    double d = 0;
+};
+
+// The pieces of the fast reader, for readers that fill records straight from the text. Each
+// piece checks what it reads as nlohmann would and returns false where nlohmann would fail or
+// where the piece leaves the text to nlohmann.
+class JsonScanner {
+public:
+    explicit JsonScanner(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+    // Whether numbers read here convert as nlohmann converts them (the locale's decimal point).
+    static bool LocaleReadsNumbers();
+
+    void SkipWs() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+    bool AtEnd() const { return p_ == end_; }
+    // The next character, '\0' at the end; whitespace is not skipped.
+    char Peek() const { return p_ < end_ ? *p_ : '\0'; }
+    // Skips whitespace, then takes `c` if it comes next.
+    bool Consume(char c) {
+        SkipWs();
+        if (p_ < end_ && *p_ == c) {
+            ++p_;
+            return true;
+        }
+        return false;
+    }
+
+    // At a '"': the string, escapes decoded.
+    bool String(std::string& out);
+    // At a number's first character.
+    bool Number(JsonNumber& out);
+    // Any one value after whitespace, checked and thrown away.
+    bool Skip(int depth = 0);
+    // One value as nlohmann builds it.
+    bool Value(nlohmann::json& out, int depth = 0);
+    // The whole text as one value.
+    bool Document(nlohmann::json& out);
+
+    static constexpr int kMaxDepth = 256;
+
+private:
+    const char* p_;
+    const char* end_;
+
+    bool Literal(const char* word, size_t n);
+    bool Object(nlohmann::json& out, int depth);
+    bool Array(nlohmann::json& out, int depth);
+    bool Utf8Sequence();
+    bool Hex4(uint32_t& v);
+    bool Escaped(std::string& out);
+};
+
+// True with `out` holding what nlohmann::json::parse(text) gives, types of numbers included.
+// False, `out` untouched, for text it leaves to nlohmann: anything malformed, numbers of more than
+// 18 digits, nesting deeper than 256.
+bool ParseJsonFast(std::string_view text, nlohmann::json& out);
+
+// nlohmann::json::parse(text): the same value, or the same parse_error thrown.
+nlohmann::json ParseJson(const std::string& text);
+
+// nlohmann::json::parse(text, nullptr, false): a discarded value when the text is malformed.
+nlohmann::json ParseJsonOrDiscarded(const std::string& text);
+
+}  // namespace engine
