@@ -26,8 +26,26 @@ TextAsset ReadTextAsset(const std::string& path) {
     return {path, std::move(text)};
 }
 
+namespace {
+struct RangeProblem {};
+
+// Whether `check` passes the record read straight from the text; a fault sends the caller to
+// the document, which knows where in the file to point.
+template <class T, class Check>
+bool DirectAndInRange(const std::string& text, T& out, Check check) {
+    if (!ReadJsonDirect(text, out)) return false;
+    try {
+        check(out, [](const std::vector<JsonPathStep>&, const std::string&) { throw RangeProblem{}; });
+    } catch (const RangeProblem&) {
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 StageDataList ParseStageDataList(const std::string& text, const std::string& path) {
     return ParseMemo<StageDataList>::Get(path, text, 0, [&] {
+        if (StageDataList direct; DirectAndInRange(text, direct, content_ranges::CheckStages)) return direct;
         JsonDocument doc(path, text);
         StageDataList list = ReadJsonDocument<StageDataList>(doc);
         content_ranges::CheckStages(list, content_ranges::FailAt(doc, {std::string("lists")}));
@@ -37,6 +55,7 @@ StageDataList ParseStageDataList(const std::string& text, const std::string& pat
 
 StatTreeDataList ParseStatTreeDataList(const std::string& text, const std::string& path) {
     return ParseMemo<StatTreeDataList>::Get(path, text, 0, [&] {
+        if (StatTreeDataList direct; DirectAndInRange(text, direct, content_ranges::CheckStatTree)) return direct;
         JsonDocument doc(path, text);
         StatTreeDataList list = ReadJsonDocument<StatTreeDataList>(doc);
         content_ranges::CheckStatTree(list, content_ranges::FailAt(doc, {std::string("lists")}));

@@ -24,7 +24,14 @@ public:
     static std::vector<T> FromJson(const std::string& jsonText, bool lapingListText,
                                    const std::string& source = "<json text>") {
         return ParseMemo<std::vector<T>>::Get(source, jsonText, lapingListText ? 1 : 0, [&] {
-            if (!lapingListText) return ReadJsonDocument<Wrapper<T>>(JsonDocument(source, jsonText)).Items;
+            if (!lapingListText) {
+                Wrapper<T> direct;
+                if (ReadJsonDirect(jsonText, direct)) return direct.Items;
+                return ReadJsonDocument<Wrapper<T>>(JsonDocument(source, jsonText)).Items;
+            }
+            // The bare array reads as the wrapper's one member would.
+            std::vector<T> direct;
+            if (ReadJsonDirect(jsonText, direct)) return direct;
             return ReadJsonDocument<Wrapper<T>>(ListDocument(jsonText, source)).Items;
         });
     }

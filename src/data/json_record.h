@@ -8,7 +8,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "data/localizations_data.h"
 #include "data/stage_data.h"
 #include "data/stat_tree_data.h"
+#include "engine/json_parse.h"
 
 // Declared order matters for writing; floats are written in their shortest round-trip form.
 using OrderedJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
@@ -164,6 +167,124 @@ T ReadJsonDocument(const JsonDocument& doc) {
     T out{};
     ReadJsonValue(doc.root(), out, ctx);
     return out;
+}
+
+// Records straight from the text, without building the document: most of start-up's reading.
+// Each Read gives up (false) wherever the document's reading might end otherwise: malformed text,
+// a value of another kind, a number out of range, a field given twice. The caller then reads the
+// text through the document, which gives the same record or names the fault.
+namespace json_direct {
+
+inline bool Read(engine::JsonScanner& s, int32_t& out);
+inline bool Read(engine::JsonScanner& s, float& out);
+inline bool Read(engine::JsonScanner& s, std::string& out);
+template <class E>
+    requires std::is_enum_v<E>
+bool Read(engine::JsonScanner& s, E& out);
+template <class U>
+bool Read(engine::JsonScanner& s, std::vector<U>& out);
+template <JsonRecord T>
+bool Read(engine::JsonScanner& s, T& out);
+
+inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
+    s.SkipWs();
+    const char c = s.Peek();
+    return (c == '-' || (c >= '0' && c <= '9')) && s.Number(n);
+}
+
+inline bool Read(engine::JsonScanner& s, int32_t& out) {
+    engine::JsonNumber n;
+    if (!Number(s, n)) return false;
+    if (n.kind == engine::JsonNumber::Unsigned && n.u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+        out = static_cast<int32_t>(n.u);
+        return true;
+    }
+    if (n.kind == engine::JsonNumber::Signed && n.i >= std::numeric_limits<int32_t>::min()) {
+        out = static_cast<int32_t>(n.i);
+        return true;
+    }
+    return false;
+}
+
+inline bool Read(engine::JsonScanner& s, float& out) {
+    engine::JsonNumber n;
+    if (!Number(s, n)) return false;
+    const double v = n.kind == engine::JsonNumber::Unsigned ? static_cast<double>(n.u)
+                     : n.kind == engine::JsonNumber::Signed ? static_cast<double>(n.i)
+                                                             : n.d;
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(v);
+    return true;
+}
+
+inline bool Read(engine::JsonScanner& s, std::string& out) {
+    s.SkipWs();
+    return s.Peek() == '"' && s.String(out);
+}
+
+template <class E>
+    requires std::is_enum_v<E>
+bool Read(engine::JsonScanner& s, E& out) {
+    int32_t v = 0;
+    if (!Read(s, v)) return false;
+    out = static_cast<E>(v);
+    return true;
+}
+
+template <class U>
+bool Read(engine::JsonScanner& s, std::vector<U>& out) {
+    if (!s.Consume('[')) return false;
+    out.clear();
+    if (s.Consume(']')) return true;
+    do {
+        U item{};
+        if (!Read(s, item)) return false;
+        out.push_back(std::move(item));
+    } while (s.Consume(','));
+    return s.Consume(']');
+}
+
+// The member named `key`, read into its field; a key that names no field is checked and skipped.
+template <JsonRecord T, size_t... I>
+bool Member(engine::JsonScanner& s, const std::string& key, T& out, uint64_t& seen, std::index_sequence<I...>) {
+    bool known = false, ok = true;
+    auto field = [&](const auto& f, uint64_t bit) {
+        if (known || key != f.name) return;
+        known = true;
+        ok = (seen & bit) == 0 && Read(s, out.*(f.member));
+        seen |= bit;
+    };
+    (field(std::get<I>(JsonFields<T>::fields), uint64_t{1} << I), ...);
+    return known ? ok : s.Skip();
+}
+
+template <JsonRecord T>
+bool Read(engine::JsonScanner& s, T& out) {
+    constexpr size_t kFields = std::tuple_size_v<std::decay_t<decltype(JsonFields<T>::fields)>>;
+    static_assert(kFields <= 64, "fields are told apart by the bits of one word");
+    if (!s.Consume('{')) return false;
+    if (s.Consume('}')) return true;
+    uint64_t seen = 0;
+    std::string key;
+    do {
+        s.SkipWs();
+        if (s.Peek() != '"' || !s.String(key) || !s.Consume(':')) return false;
+        if (!Member(s, key, out, seen, std::make_index_sequence<kFields>{})) return false;
+    } while (s.Consume(','));
+    return s.Consume('}');
+}
+
+}  // namespace json_direct
+
+// The whole text as one value of T, as ReadJsonDocument reads it; false where it leaves the text
+// to the document (see json_direct).
+template <class T>
+bool ReadJsonDirect(std::string_view text, T& out) {
+    if (!engine::JsonScanner::LocaleReadsNumbers()) return false;
+    engine::JsonScanner s(text);
+    if (!json_direct::Read(s, out)) return false;
+    s.SkipWs();
+    return s.AtEnd();
 }
 
 template <JsonRecord T>
