@@ -74,10 +74,27 @@ void Scene::MoveToEnd(GameObject* obj) {
     if (!IsAlive(obj)) return;
     std::vector<GameObject*> subtree;
     Collect(obj, subtree);
+    std::vector<Component*> moved;
     for (GameObject* o : subtree)
-        for (auto& c : o->components_) c->seq_ = nextSeq_++;
-    if (passDepth_ > 0) resortComps_ = true;
-    else std::stable_sort(comps_.begin(), comps_.end(), PassOrder);
+        for (auto& c : o->components_) {
+            c->seq_ = nextSeq_++;
+            moved.push_back(c.get());
+        }
+    if (passDepth_ > 0) {
+        resortComps_ = true;
+        return;
+    }
+    if (resortComps_) {
+        std::stable_sort(comps_.begin(), comps_.end(), PassOrder);
+        return;
+    }
+    // The order is total (seq is unique), so taking the moved ones out and merging them back in
+    // gives what sorting everything again would, without sorting the whole scene per object.
+    std::sort(moved.begin(), moved.end());
+    auto isMoved = [&](Component* c) { return std::binary_search(moved.begin(), moved.end(), c); };
+    auto firstMoved = std::stable_partition(comps_.begin(), comps_.end(), [&](Component* c) { return !isMoved(c); });
+    std::sort(firstMoved, comps_.end(), PassOrder);
+    std::inplace_merge(comps_.begin(), firstMoved, comps_.end(), PassOrder);
 }
 
 void Scene::MergePending() {
