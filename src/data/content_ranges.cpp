@@ -5,7 +5,9 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <initializer_list>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace content_ranges {
 namespace {
@@ -197,6 +199,8 @@ void CheckMember(const Report& report, size_t i, const char* field, E value, con
 }  // namespace
 
 void CheckRoster(const std::vector<BaseUnitData>& units, const Report& report) {
+    std::vector<Range> ranges;
+    for (const UnitStat& stat : kUnitStats) ranges.push_back(Of("units", stat.name));
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
         CheckMember(report, i, "grade", u.grade, "UnitGradeType", u.idx);
@@ -204,8 +208,9 @@ void CheckRoster(const std::vector<BaseUnitData>& units, const Report& report) {
         CheckMember(report, i, "unitType", u.unitType, "UnitType", u.idx);
         CheckMember(report, i, "damageType", u.damageType, "UnitDamageType", u.idx);
         CheckMember(report, i, "attackType", u.attackType, "UnitDistanceType", u.idx);
-        for (const UnitStat& stat : kUnitStats) {
-            Range r = Of("units", stat.name);
+        for (size_t k = 0; k < std::size(kUnitStats); ++k) {
+            const UnitStat& stat = kUnitStats[k];
+            const Range& r = ranges[k];
             int32_t v = u.*(stat.member);
             if (!r.Holds(v)) report({i, std::string(stat.name)}, fmt::format("unit {}: {}", u.idx, Outside(stat.name, v, r)));
         }
@@ -258,16 +263,33 @@ void CheckStatTree(const StatTreeDataList& statTree, const Report& report) {
 
 void CheckRosterWithBonuses(const std::vector<BaseUnitData>& units, const StatTreeDataList& statTree,
                             const Report& report) {
+    // A unit's largest bonus to a stat depends on the unit only through which of the stat's bonus
+    // kinds apply to it, so each stat's tree total is worked out once per set of kinds.
+    struct StatBonuses {
+        Range range;
+        std::vector<int64_t> bySet;  // by bit set of applying kinds; -1 until worked out
+    };
+    std::vector<StatBonuses> perStat;
+    for (const UnitStat& stat : kUnitStats)
+        perStat.push_back({Of("units", stat.name), std::vector<int64_t>(size_t{1} << stat.bonuses.size(), -1)});
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
-        for (const UnitStat& stat : kUnitStats) {
+        for (size_t s = 0; s < std::size(kUnitStats); ++s) {
+            const UnitStat& stat = kUnitStats[s];
             if (stat.bonuses.size() == 0) continue;
-            auto counts = [&](StatTreeDataType t) {
-                return std::find(stat.bonuses.begin(), stat.bonuses.end(), t) != stat.bonuses.end() && stat.applies(u, t);
-            };
-            int64_t bonus = LargestTotal(statTree, counts);
+            const StatTreeDataType* kinds = stat.bonuses.begin();
+            size_t set = 0;
+            for (size_t k = 0; k < stat.bonuses.size(); ++k)
+                if (stat.applies(u, kinds[k])) set |= size_t{1} << k;
+            int64_t& bonus = perStat[s].bySet[set];
+            if (bonus < 0) {
+                bonus = LargestTotal(statTree, [&](StatTreeDataType t) {
+                    const StatTreeDataType* found = std::find(kinds, stat.bonuses.end(), t);
+                    return found != stat.bonuses.end() && (set >> (found - kinds) & 1) != 0;
+                });
+            }
             if (bonus == 0) continue;
-            Range r = Of("units", stat.name);
+            const Range& r = perStat[s].range;
             int64_t v = u.*(stat.member);
             if (!r.Holds(v) || r.Holds(static_cast<double>(v + bonus))) continue;  // out of range alone is reported once
             report({i, std::string(stat.name)},
