@@ -185,7 +185,7 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
         eng.Init(std::make_unique<engine::HeadlessBackend>());
     }
     // Faults in the templates file surface now rather than in the middle of start-up.
-    BuildUnitTemplates(*tables_, ContentPath(kUnitTemplatesFile));
+    ReadUnitTemplates(*tables_, ContentPath(kUnitTemplatesFile));
     tables_->unitObjs.clear();
     engine::Scene::Current().Clear();
 

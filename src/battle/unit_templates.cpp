@@ -77,7 +77,7 @@ engine::Vector2 UnitBoxSize(UnitScaleType scaleType) {
     return {0.4f, 0.4f};
 }
 
-void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) {
+std::vector<UnitTemplateData> ReadUnitTemplates(const GameDataBase& db, const std::string& templatesJsonPath) {
     TextAsset asset = ReadTextAsset(templatesJsonPath);
     std::vector<UnitTemplateData> templates = ParseUnitTemplates(asset.text, templatesJsonPath);
     bool fault = false;
@@ -87,7 +87,11 @@ void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) 
         JsonDocument roster = JsonHelper::ListDocument(db.unitDataText.text, db.unitDataText.path);
         CheckRangedUnitsHaveProjectiles(db.unitDatas, templates, content_ranges::FailAt(roster, {std::string("Items")}));
     }
-    BuildUnitTemplates(db, templates, &GeneratedUnitLooks());
+    return templates;
+}
+
+void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) {
+    BuildUnitTemplates(db, ReadUnitTemplates(db, templatesJsonPath), &GeneratedUnitLooks());
 }
 
 void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,

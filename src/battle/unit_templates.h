@@ -20,6 +20,9 @@ engine::Vector2 UnitBoxSize(UnitScaleType scaleType);
 // generated look of the row's idx, else the sprite's labelled placeholder box.
 // Throws ContentError when the file cannot be read or is malformed.
 void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath);
+// The entries of the file, checked against the roster as building them checks them (throws the
+// same ContentError), without building anything.
+std::vector<UnitTemplateData> ReadUnitTemplates(const GameDataBase& db, const std::string& templatesJsonPath);
 // The same from parsed entries, with the generated looks of `looks` (none when null).
 void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,
                         const UnitLookTable* looks = nullptr);

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
+#include <sstream>
+#include <utility>
 
 #include "data/content_paths.h"
 
@@ -24,7 +25,12 @@ std::string ContentDigest(const std::string& dir) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const char* file : {kUnitsFile, kStagesFile, kStatTreeFile, kUnitTemplatesFile}) {
         std::ifstream in(dir + "/" + file, std::ios::binary);
-        std::string bytes = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        std::string bytes;
+        if (in) {
+            std::ostringstream whole;
+            whole << in.rdbuf();
+            bytes = std::move(whole).str();
+        }
         std::string head = fmt::format("{}:{}:{}:", file, in ? "present" : "missing", bytes.size());
         Mix(h, head.data(), head.size());
         Mix(h, bytes.data(), bytes.size());
