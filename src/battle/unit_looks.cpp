@@ -39,6 +39,163 @@ GeneratedStateLook State(const json& states, const char* name) {
     return s;
 }
 
+// The generator's file read straight from the text, without the document; false wherever the
+// text holds anything the generator does not write (another kind of value, a key given twice),
+// which the document's reading below then decides.
+class DirectLooks {
+public:
+    explicit DirectLooks(const std::string& text) : s_(text) {}
+
+    bool Table(UnitLookTable& table) {
+        if (!engine::JsonScanner::LocaleReadsNumbers()) return false;
+        unsigned seen = 0;
+        bool ok = Object([&](const std::string& key) {
+            if (key != "units") return s_.Skip();
+            return First(seen, 1) && Array([&] { return Unit(table); });
+        });
+        s_.SkipWs();
+        return ok && seen == 1 && s_.AtEnd();
+    }
+
+private:
+    engine::JsonScanner s_;
+
+    static bool First(unsigned& seen, unsigned bit) {
+        if (seen & bit) return false;
+        seen |= bit;
+        return true;
+    }
+
+    template <class F>
+    bool Object(F&& member) {
+        if (!s_.Consume('{')) return false;
+        if (s_.Consume('}')) return true;
+        std::string key;
+        do {
+            s_.SkipWs();
+            if (s_.Peek() != '"' || !s_.String(key) || !s_.Consume(':') || !member(key)) return false;
+        } while (s_.Consume(','));
+        return s_.Consume('}');
+    }
+
+    template <class F>
+    bool Array(F&& item) {
+        if (!s_.Consume('[')) return false;
+        if (s_.Consume(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (s_.Consume(','));
+        return s_.Consume(']');
+    }
+
+    bool Number(engine::JsonNumber& n) {
+        s_.SkipWs();
+        const char c = s_.Peek();
+        return (c == '-' || (c >= '0' && c <= '9')) && s_.Number(n);
+    }
+
+    // As nlohmann's get<float>() and get<int>() convert what it stored.
+    bool Float(float& out) {
+        engine::JsonNumber n;
+        if (!Number(n)) return false;
+        out = n.kind == engine::JsonNumber::Unsigned ? static_cast<float>(n.u)
+              : n.kind == engine::JsonNumber::Signed ? static_cast<float>(n.i)
+                                                     : static_cast<float>(n.d);
+        return true;
+    }
+    bool Int(int& out) {
+        engine::JsonNumber n;
+        if (!Number(n) || n.kind == engine::JsonNumber::Float) return false;
+        out = n.kind == engine::JsonNumber::Unsigned ? static_cast<int>(n.u) : static_cast<int>(n.i);
+        return true;
+    }
+    bool Bool(bool& out) {
+        s_.SkipWs();
+        if (s_.Peek() != 't' && s_.Peek() != 'f') return false;
+        out = s_.Peek() == 't';
+        return s_.Skip();
+    }
+
+    bool Names(std::vector<std::string>& out) {
+        out.clear();
+        return Array([&] {
+            s_.SkipWs();
+            std::string name;
+            if (s_.Peek() != '"' || !s_.String(name)) return false;
+            out.push_back(std::move(name));
+            return true;
+        });
+    }
+
+    // Kept as given only when both coordinates are there.
+    bool Vec(engine::Vector2& out) {
+        unsigned seen = 0;
+        engine::Vector2 v;
+        bool ok = Object([&](const std::string& key) {
+            if (key == "x") return First(seen, 1) && Float(v.x);
+            if (key == "y") return First(seen, 2) && Float(v.y);
+            return s_.Skip();
+        });
+        if (ok && seen == 3) out = v;
+        return ok;
+    }
+
+    bool State(GeneratedStateLook& out) {
+        unsigned seen = 0;
+        return Object([&](const std::string& key) {
+            if (key == "frames") return First(seen, 1) && Names(out.frames);
+            if (key == "fps") return First(seen, 2) && Float(out.fps);
+            if (key == "loop") return First(seen, 4) && Bool(out.loop);
+            if (key == "strike") return First(seen, 8) && Int(out.strike);
+            return s_.Skip();
+        });
+    }
+
+    bool Unit(UnitLookTable& table) {
+        GeneratedUnitLook look;
+        unsigned seen = 0;
+        bool ok = Object([&](const std::string& key) {
+            if (key == "idx") return First(seen, 1) && Int(look.idx);
+            if (key == "size") return First(seen, 2) && Vec(look.size);
+            if (key == "pivot") return First(seen, 4) && Vec(look.pivot);
+            if (key == "states") {
+                unsigned states = 0;
+                return First(seen, 8) && Object([&](const std::string& name) {
+                           if (name == "Idle") return First(states, 1) && State(look.idle);
+                           if (name == "Move") return First(states, 2) && State(look.move);
+                           if (name == "Attack") return First(states, 4) && State(look.attack);
+                           if (name == "Die") return First(states, 8) && State(look.die);
+                           return s_.Skip();
+                       });
+            }
+            if (key == "projectile") {
+                unsigned p = 0;
+                return First(seen, 16) && Object([&](const std::string& k) {
+                           if (k == "frames") return First(p, 1) && Names(look.projectileFrames);
+                           if (k == "fps") return First(p, 2) && Float(look.projectileFps);
+                           if (k == "size") return First(p, 4) && Vec(look.projectileSize);
+                           return s_.Skip();
+                       });
+            }
+            if (key == "explosion") {
+                unsigned e = 0;
+                return First(seen, 32) && Object([&](const std::string& k) {
+                           if (k == "frames") return First(e, 1) && Names(look.explosionFrames);
+                           if (k == "size") return First(e, 2) && Vec(look.explosionSize);
+                           return s_.Skip();
+                       });
+            }
+            return s_.Skip();
+        });
+        if (!ok) return false;
+        // As below: an entry without its number, its states or any state's frames is left out.
+        const bool complete = (seen & 1) && (seen & 8) && !look.idle.frames.empty() && !look.move.frames.empty() &&
+                              !look.attack.frames.empty() && !look.die.frames.empty();
+        if (complete) table.units.push_back(std::move(look));
+        return true;
+    }
+};
+
 }  // namespace
 
 const GeneratedUnitLook* UnitLookTable::Find(int idx) const {
@@ -48,6 +205,11 @@ const GeneratedUnitLook* UnitLookTable::Find(int idx) const {
 }
 
 UnitLookTable UnitLookTable::Parse(const std::string& text) {
+    if (UnitLookTable direct; DirectLooks(text).Table(direct)) return direct;
+    return ParseDocument(text);
+}
+
+UnitLookTable UnitLookTable::ParseDocument(const std::string& text) {
     UnitLookTable table;
     json root = engine::ParseJsonOrDiscarded(text);
     if (!root.is_object() || !root.contains("units") || !root["units"].is_array()) return table;

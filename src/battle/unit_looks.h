@@ -33,6 +33,8 @@ public:
     const GeneratedUnitLook* Find(int idx) const;
     // The generator's JSON; an entry that is not well formed is left out.
     static UnitLookTable Parse(const std::string& text);
+    // The same through the whole JSON document, which Parse leaves anything unusual to.
+    static UnitLookTable ParseDocument(const std::string& text);
 };
 
 // The table of the current assets folder, read once per path; empty when there is none.

@@ -245,17 +245,23 @@ bool Read(engine::JsonScanner& s, std::vector<U>& out) {
 }
 
 // The member named `key`, read into its field; a key that names no field is checked and skipped.
+// Files list the fields in their declared order, so the search starts after the last one found.
 template <JsonRecord T, size_t... I>
-bool Member(engine::JsonScanner& s, const std::string& key, T& out, uint64_t& seen, std::index_sequence<I...>) {
-    bool known = false, ok = true;
-    auto field = [&](const auto& f, uint64_t bit) {
-        if (known || key != f.name) return;
-        known = true;
-        ok = (seen & bit) == 0 && Read(s, out.*(f.member));
-        seen |= bit;
-    };
-    (field(std::get<I>(JsonFields<T>::fields), uint64_t{1} << I), ...);
-    return known ? ok : s.Skip();
+bool Member(engine::JsonScanner& s, const std::string& key, T& out, uint64_t& seen, size_t& next,
+            std::index_sequence<I...>) {
+    static constexpr std::string_view kNames[] = {std::string_view(std::get<I>(JsonFields<T>::fields).name)...};
+    constexpr size_t kCount = sizeof...(I);
+    size_t found = kCount;
+    for (size_t k = 0; k < kCount && found == kCount; ++k)
+        if (const size_t i = (next + k) % kCount; kNames[i] == key) found = i;
+    if (found == kCount) return s.Skip();
+    next = found + 1;
+    const uint64_t bit = uint64_t{1} << found;
+    if (seen & bit) return false;
+    seen |= bit;
+    bool ok = false;
+    ((I == found ? (ok = Read(s, out.*(std::get<I>(JsonFields<T>::fields).member)), true) : false) || ...);
+    return ok;
 }
 
 template <JsonRecord T>
@@ -265,11 +271,12 @@ bool Read(engine::JsonScanner& s, T& out) {
     if (!s.Consume('{')) return false;
     if (s.Consume('}')) return true;
     uint64_t seen = 0;
+    size_t next = 0;
     std::string key;
     do {
         s.SkipWs();
         if (s.Peek() != '"' || !s.String(key) || !s.Consume(':')) return false;
-        if (!Member(s, key, out, seen, std::make_index_sequence<kFields>{})) return false;
+        if (!Member(s, key, out, seen, next, std::make_index_sequence<kFields>{})) return false;
     } while (s.Consume(','));
     return s.Consume('}');
 }

@@ -1,6 +1,8 @@
 // Generated looks on the battlefield: the attack's frames put the strike pose on the hit frame
 // whatever the template's timing, and every shipped roster row has its look.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "battle/unit_looks.h"
 #include "data/content_loader.h"
@@ -132,3 +134,65 @@ TEST_F(GeneratedLooks, EveryShippedRosterRowHasALookAndAnIcon) {
         EXPECT_EQ(look->projectileFrames.empty(), row.attackType == UnitDistanceType::Melee) << row.idx;
     }
 }
+
+namespace {
+
+// Every field of every look, as one text to compare.
+std::string Describe(const UnitLookTable& table) {
+    std::ostringstream out;
+    auto names = [&](const std::vector<std::string>& list) {
+        for (const std::string& n : list) out << n << ",";
+        out << ";";
+    };
+    auto state = [&](const GeneratedStateLook& s) {
+        names(s.frames);
+        out << s.fps << "/" << s.loop << "/" << s.strike << ";";
+    };
+    for (const GeneratedUnitLook& u : table.units) {
+        out << u.idx << ":" << u.size.x << "," << u.size.y << ":" << u.pivot.x << "," << u.pivot.y << ":";
+        state(u.idle);
+        state(u.move);
+        state(u.attack);
+        state(u.die);
+        names(u.projectileFrames);
+        out << u.projectileFps << ":" << u.projectileSize.x << "," << u.projectileSize.y << ":";
+        names(u.explosionFrames);
+        out << u.explosionSize.x << "," << u.explosionSize.y << "\n";
+    }
+    return out.str();
+}
+
+// The table, or the failure's message: the fast reading must end as the document's does.
+std::string Outcome(UnitLookTable (*parse)(const std::string&), const std::string& text) {
+    try {
+        return Describe(parse(text));
+    } catch (const std::exception& e) {
+        return std::string("threw: ") + e.what();
+    }
+}
+
+TEST(UnitLookTable, ReadsAsTheWholeDocumentDoes) {
+    std::ifstream in(std::string(FL_ASSETS_DIR) + "/sprites/units/looks.json", std::ios::binary);
+    std::ostringstream shipped;
+    shipped << in.rdbuf();
+    ASSERT_FALSE(shipped.str().empty());
+    EXPECT_EQ(Outcome(UnitLookTable::Parse, shipped.str()), Outcome(UnitLookTable::ParseDocument, shipped.str()));
+    EXPECT_GT(UnitLookTable::Parse(shipped.str()).units.size(), 10u);
+
+    const std::vector<std::string> cases = {
+        R"({"units": [{"idx": 3, "states": {"Idle": {"frames": ["a"]}, "Move": {"frames": ["b"]},
+            "Attack": {"frames": ["c"], "strike": 0}, "Die": {"frames": ["d"], "loop": true, "fps": 2}}}]})",
+        R"({"units": [{"idx": 3, "states": {}}, {"idx": 4.5, "states": {}}, "x", {"states": {}}]})",
+        R"({"units": [{"idx": 1, "size": {"x": 2}, "pivot": {"x": 1, "y": 2, "z": 3}, "states": {"Idle": {"frames": ["a", 1]}}}]})",
+        R"({"units": [{"idx": 1, "idx": 2, "states": {"Idle": {"frames": ["a"]}}}]})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"fps": "fast", "frames": ["a"]}}}]})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"loop": 1, "frames": ["a"]}}}]})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"fps": true, "frames": ["a"]}}}]})",
+        R"({"units": [{"idx": 1, "projectile": [], "explosion": {"frames": "x"}, "states": 7}]})",
+        R"({"units": {}})", R"({"other": 1})", R"([])", R"(not json)", "",
+    };
+    for (const std::string& text : cases)
+        EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << text;
+}
+
+}  // namespace
