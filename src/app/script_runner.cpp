@@ -16,7 +16,9 @@
 #include "app/script_steps.h"
 #include "battle/base_unit.h"
 #include "battle/battle_view.h"
+#include "data/content_error.h"
 #include "data/enums.h"
+#include "data/json_document.h"
 #include "engine/application.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/video.h"
@@ -287,10 +289,12 @@ int ScriptCommand(const ScriptOptions& options, std::ostream& out, std::ostream&
             err << "frontline script: cannot open " << options.scriptFile << "\n";
             return 1;
         }
+        std::ostringstream text;
+        text << in.rdbuf();
         try {
-            steps = json::parse(in);
-        } catch (const json::parse_error& e) {
-            err << "frontline script: " << options.scriptFile << " is not valid JSON: " << e.what() << "\n";
+            steps = JsonDocument(options.scriptFile, text.str()).root();
+        } catch (const ContentError& e) {
+            err << "frontline script: " << e.what() << "\n";
             return 1;
         }
         if (!steps.is_array()) {

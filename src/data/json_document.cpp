@@ -1,6 +1,8 @@
 #include "data/json_document.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 
@@ -83,6 +85,40 @@ size_t TokenStart(const std::string& t, size_t at) {
     return at;
 }
 
+// The first number of the text beyond a double (1e400, or four hundred digits), which the parser
+// refuses without its place. The text before it parsed, so its tokens split as the parser's did.
+size_t OverflowingNumber(const std::string& t) {
+    auto delimiter = [](char c) { return IsWs(c) || (c != '\0' && std::strchr("{}[],:\"", c)); };
+    size_t p = 0;
+    while (p < t.size()) {
+        if (t[p] == '"') {
+            p = SkipString(t, p);
+            continue;
+        }
+        if (delimiter(t[p])) {
+            ++p;
+            continue;
+        }
+        size_t end = p;
+        while (end < t.size() && !delimiter(t[end])) ++end;
+        if (t[p] == '-' || (t[p] >= '0' && t[p] <= '9')) {
+            const std::string token = t.substr(p, end - p);
+            if (!std::isfinite(std::strtod(token.c_str(), nullptr))) return p;
+        }
+        p = end;
+    }
+    return std::string::npos;
+}
+
+// A number as the developer wrote it, cut short when it runs long.
+std::string Excerpt(const std::string& t, size_t at) {
+    constexpr size_t kShown = 24;
+    auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'; };
+    size_t end = at;
+    while (end < t.size() && end - at <= kShown && numeric(t[end])) ++end;
+    return end - at > kShown ? t.substr(at, kShown) + "..." : t.substr(at, end - at);
+}
+
 }  // namespace
 
 JsonDocument::JsonDocument(std::string file, std::string text, size_t prefix, size_t fileLength)
@@ -98,6 +134,11 @@ JsonDocument::JsonDocument(std::string file, std::string text, size_t prefix, si
         if (!inWrapping && problem.find(" - unexpected ") != std::string::npos) at = TokenStart(text_, at);
         auto [line, column] = LineColumn(at);
         throw ContentError(file_, line, column, problem);
+    } catch (const nlohmann::json::out_of_range&) {
+        const size_t at = OverflowingNumber(text_);
+        if (at == std::string::npos) throw ContentError(file_, "a number is too large to read");
+        auto [line, column] = LineColumn(at);
+        throw ContentError(file_, line, column, "the number " + Excerpt(text_, at) + " is too large to read");
     }
 }
 

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "data/content_error.h"
 #include "data/content_loader.h"
+#include "data/json_document.h"
 #include "data/json_helper.h"
+#include "data/unit_template_data.h"
 
 namespace {
 
@@ -116,6 +121,46 @@ TEST(JsonHelper, MalformedTextNamesFileLineAndColumn) {
                   0u)
             << e.what();
     }
+}
+
+// The parser refuses a number beyond a double without saying where it is; every content reader
+// still names the file, line and column, and strings that look like such numbers are not it.
+TEST(JsonHelper, NumberBeyondADoubleNamesItsPlaceInEveryReader) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> read;
+        std::string text;
+        int line;
+        int column;
+        std::string problem;
+    };
+    auto roster = [](const std::string& t) { JsonHelper::FromJson<BaseUnitData>(t, true, "table.json"); };
+    auto texts = [](const std::string& t) { JsonHelper::FromJson<LocalizationsData>(t, true, "table.json"); };
+    auto stages = [](const std::string& t) { ParseStageDataList(t, "table.json"); };
+    auto statTree = [](const std::string& t) { ParseStatTreeDataList(t, "table.json"); };
+    auto templates = [](const std::string& t) { ParseUnitTemplates(t, "table.json"); };
+    const Case cases[] = {
+        {"exponent", roster, "[{\"idx\": 1,\n \"cost\": 1e400}]", 2, 10, "the number 1e400 is too large to read"},
+        {"negative, after a string holding one", texts, R"([{"uid": "1e999", "idx": -1e400}])", 1, 26,
+         "the number -1e400 is too large to read"},
+        {"four hundred digits", stages, "{\"lists\": [{\"idx\": " + std::string(400, '9') + "}]}", 1, 20,
+         "the number 999999999999999999999999... is too large to read"},
+        {"found by fuzzing", statTree,
+         "555555555555555555555555555555555500000000000000000000E00000000004655533557724701924statType\"5555555555555\x05",
+         1, 1, "the number 555555555555555555555555... is too large to read"},
+        {"nested in a template", templates, "[{\"idx\": 1, \"size\": {\"x\": 2E+309, \"y\": 1}}]", 1, 27,
+         "the number 2E+309 is too large to read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentError e = CatchContentError([&] { c.read(c.text); });
+        EXPECT_EQ(e.file(), "table.json");
+        EXPECT_EQ(e.line(), c.line) << e.what();
+        EXPECT_EQ(e.column(), c.column) << e.what();
+        EXPECT_EQ(e.problem(), c.problem);
+    }
+    // Only what a double cannot hold: its largest value and a number too small to tell from 0 read.
+    EXPECT_NO_THROW(JsonDocument("table.json", "[1.7976931348623157e308, -1e-400]"));
 }
 
 TEST(JsonHelper, ValueOfWrongTypeNamesRecordAndKey) {

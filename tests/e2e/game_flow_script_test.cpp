@@ -310,6 +310,28 @@ TEST_F(ScriptTest, StepsThatCannotBeMeantAreErrorsNamingTheStep) {
     EXPECT_EQ(ok.code, 0) << ok.err;
 }
 
+// A script that is not JSON stops before the game starts, naming the place in its file; a number
+// beyond a double is one (the parser gives no place for it and would end the program otherwise).
+TEST_F(ScriptTest, AScriptThatIsNotJsonNamesItsPlace) {
+    Seed(1);
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([{"frames": 1}, {"frames": 1e400}])", ":1:28: the number 1e400 is too large to read"},
+        {"[{\"frames\": 1},\n {\"dump\": }]", ":2:11: malformed JSON"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::path script = dataDir / "raw.json";
+        std::ofstream(script) << c.text;
+        Command run = RunFrontline("script " + script.string() + " --data-dir " + dataDir.string(), dataDir / "stderr.txt");
+        EXPECT_EQ(run.code, 1) << c.text;
+        EXPECT_NE(run.err.find("frontline script: " + script.string() + c.error), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find('{'), std::string::npos) << "no step ran: " << run.out;
+    }
+}
+
 TEST_F(ScriptTest, TheEmptyStageFieldShowsItsHintInTheChosenLanguageUntilTyping) {
     Seed(3);
     SeedSettings(true, 10);
