@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 #include "data/content_error.h"
 #include "engine/json_parse.h"
@@ -18,8 +17,20 @@ std::string ParseProblem(const nlohmann::json::parse_error& e, bool inWrapping) 
     std::string what = e.what();
     auto colon = what.find(": ");
     std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-    detail = std::regex_replace(detail, std::regex("; last read: '.*?'(?=;|$)"), "");
-    if (inWrapping) detail = std::regex_replace(detail, std::regex("unexpected '\\}'"), "unexpected end of input");
+    // The echo ends at the first quote before a ';' or the end. Plain searches, not std::regex,
+    // whose matching recurses once per character: a long echo overflowed the stack.
+    const std::string echo = "; last read: '";
+    if (size_t start = detail.find(echo); start != std::string::npos) {
+        size_t q = start + echo.size();
+        while ((q = detail.find('\'', q)) != std::string::npos && q + 1 < detail.size() && detail[q + 1] != ';') ++q;
+        if (q != std::string::npos) detail.erase(start, q + 1 - start);
+    }
+    if (inWrapping) {
+        const std::string brace = "unexpected '}'";
+        const std::string end = "unexpected end of input";
+        for (size_t at = detail.find(brace); at != std::string::npos; at = detail.find(brace, at + end.size()))
+            detail.replace(at, brace.size(), end);
+    }
     return "malformed JSON: " + detail;
 }
 

@@ -163,6 +163,29 @@ TEST(JsonHelper, NumberBeyondADoubleNamesItsPlaceInEveryReader) {
     EXPECT_NO_THROW(JsonDocument("table.json", "[1.7976931348623157e308, -1e-400]"));
 }
 
+// The parser echoes the token it stopped in, which can be the rest of the file; the problem leaves
+// the echo out without the stack or the time growing with its length.
+TEST(JsonHelper, ALongTokenInMalformedTextGivesAShortProblem) {
+    const std::string run(100'000, '\t');
+    const std::string letters(100'000, 'a');
+    const struct {
+        const char* what;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"a run of tabs, as fuzzing found it", "[{\"idx\": 1, \"name\": 6" + run + "+6name}]", "malformed JSON: syntax error"},
+        {"control character after a long string", "[{\"name\": \"" + letters + "\x01\"}]", "control character U+0001"},
+        {"string still open at the end", "[{\"name\": \"" + letters, "malformed JSON: syntax error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentError e = CatchContentError([&] { JsonHelper::FromJson<BaseUnitData>(c.text, true, "units.json"); });
+        EXPECT_NE(e.problem().find(c.expected), std::string::npos) << e.problem().substr(0, 300);
+        EXPECT_LT(e.problem().size(), 200u) << e.problem().substr(0, 300);
+        EXPECT_EQ(e.problem().find("last read"), std::string::npos) << e.problem().substr(0, 300);
+    }
+}
+
 TEST(JsonHelper, ValueOfWrongTypeNamesRecordAndKey) {
     const PlaceCase cases[] = {
         {"string for an integer", "[\n  {\"idx\": 1},\n  {\"idx\": 2, \"cost\": \"30\"}\n]", 3, 22,
