@@ -98,10 +98,10 @@ for (const [missing, flags, before] of [
 }
 
 // Known over budget since the roster grew to seventy units, each with its own animation frames:
-// the test still measures and reports the figure, without failing the run, until the frames
-// come in a smaller form or load on first use.
+// the test still measures and reports the figure, without failing the run, until the download
+// is made smaller still.
 test('the download (wasm, data, js) is under 3 MB as a server sends it, gzip-compressed', {
-  todo: 'the figures of seventy units do not fit in 3 MB as PNG frames',
+  todo: 'the figures of seventy units do not fit in 3 MB, even as one WebP sheet each',
 }, () => {
   let total = 0;
   for (const name of ['frontline.wasm', 'frontline.data', 'frontline.js']) {

@@ -2,8 +2,12 @@
 """Makes the browser's copy of the native build's generated assets, small enough to download on a
 phone. The figures' animation frames and effects are drawn at 200 pixels per world unit, twice
 what the 1280x720 screen shows; the browser gets them at half that (the game draws sprites at
-their world size, whatever their pixels) in a 32-colour palette, which flat-shaded figures
-keep. Icons keep their pixels, in the same palette. Every other image (the field's gradients,
+their world size, whatever their pixels). The frames of one folder (a unit's, the effects') go
+into one sheet, a lossless WebP the game cuts them from (sprites/sheets.json): the compressor
+then sees a frame beside the one before it, which it mostly repeats. The figure's frames share
+one 32-colour palette, its missile's and burst's another, mapped without dithering, which
+flat-shaded figures keep and which keeps a pixel that does not move the same in every frame.
+Icons keep their pixels, in a 32-colour palette. Every other image (the field's gradients,
 the interface skin) is re-compressed without loss. Sounds are heard through a phone's speaker:
 they go in one channel at 22.05 kHz at Vorbis's lowest quality (SoX, with its fixed random seed
 so the stream is the same every time), when that is smaller. Other files are copied. Same input,
@@ -14,7 +18,7 @@ same bytes.
 The result of each file is kept in the cache folder under the hash of its input and of these
 rules, so a rebuild on the same machine only works on what changed. Files that come out the same
 are stored once and listed in aliases.json (path: the path stored), which the page turns into
-links.
+links; frames the same as another of their sheet are stored once in it.
 """
 import argparse
 import hashlib
@@ -27,13 +31,19 @@ import subprocess
 import sys
 import tempfile
 
+import numpy
 from PIL import Image
 
-RULES = "figures-half-32-icons-32-sounds-mono-22k-qm1-v4"
+RULES = "figures-half-32-icons-32-sounds-mono-22k-qm1-v4"  # files
+SHEET_RULES = "sheets-webp-half-32x2-v1"
 HALVED = ("sprites/units/", "sprites/fx/")
 # Drawn at a fixed size on the screen (roster, popups): the same pixels, in a palette.
 PALETTED = ("sprites/icons/",)
 ALIASES = "aliases.json"
+SHEETS = "sprites/sheets.json"
+# Frames with a palette of their own in a unit's sheet: soft smoke and fire, not the figure.
+EFFECTS = ("burst_", "missile_")
+MAX_SIDE = 16383  # the largest WebP
 
 
 def convert_sound(data):
@@ -54,31 +64,112 @@ def convert(rel, data):
     im = Image.open(io.BytesIO(data))
     im.load()
     out = io.BytesIO()
-    lossy = rel.startswith(HALVED + PALETTED)
+    lossy = rel.startswith(PALETTED)
     if lossy:
-        im = im.convert("RGBA")
-        if rel.startswith(HALVED):
-            im = im.resize((max(1, round(im.width / 2)), max(1, round(im.height / 2))), Image.LANCZOS)
-        im = im.quantize(colors=32, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
+        im = im.convert("RGBA").quantize(colors=32, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
     im.save(out, "PNG", optimize=True)
     result = out.getvalue()
     return result if len(result) < len(data) or lossy else data
 
 
-def work(job):
-    rel, src, cache = job
-    data = pathlib.Path(src).read_bytes()
-    key = hashlib.sha256(RULES.encode() + b"\0" + rel.encode() + b"\0" + data).hexdigest()
+def sheet_of(rel):
+    """The sheet a file goes into (its folder under sprites/), or None."""
+    if not rel.startswith(HALVED) or not rel.endswith(".png"):
+        return None
+    return rel[len("sprites/"):rel.rindex("/")]
+
+
+def quantize(images, colors=32):
+    """The images in one palette of `colors`, each pixel mapped to the nearest entry (alpha
+    premultiplied, so every clear pixel maps to the clear entry) without dithering."""
+    strip = Image.new("RGBA", (max(im.width for im in images), sum(im.height for im in images)))
+    y = 0
+    for im in images:
+        strip.paste(im, (0, y))
+        y += im.height
+    q = strip.quantize(colors=colors, method=Image.Quantize.LIBIMAGEQUANT, dither=Image.Dither.NONE)
+    palette = numpy.array(sorted(c for _, c in q.convert("RGBA").getcolors(1 << 16)), dtype=numpy.float32)
+
+    def premultiplied(a):
+        return numpy.concatenate([a[:, :3] * a[:, 3:] / 255.0, a[:, 3:]], axis=1)
+
+    pal = premultiplied(palette)
+    out = []
+    for im in images:
+        px = premultiplied(numpy.asarray(im, dtype=numpy.float32).reshape(-1, 4))
+        nearest = numpy.concatenate([((px[i:i + 65536, None, :] - pal[None]) ** 2).sum(-1).argmin(1)
+                                     for i in range(0, len(px), 65536)])
+        out.append(Image.fromarray(palette[nearest].astype(numpy.uint8).reshape(im.height, im.width, 4), "RGBA"))
+    return out
+
+
+def convert_sheet(frames):
+    """frames: [(name, png bytes)] of one folder. Returns (WebP bytes, {name: [x, y, w, h]})."""
+    unique, index_of, where = [], {}, {}
+    for name, data in frames:
+        im = Image.open(io.BytesIO(data)).convert("RGBA")
+        im = im.resize((max(1, round(im.width / 2)), max(1, round(im.height / 2))), Image.LANCZOS)
+        key = (im.size, im.tobytes())
+        if key not in index_of:
+            index_of[key] = len(unique)
+            unique.append((name, im))
+        where[name] = index_of[key]
+    groups = [[i for i, (n, _) in enumerate(unique) if n.startswith(EFFECTS) == effects] for effects in (False, True)]
+    mapped = [None] * len(unique)
+    for group in groups:
+        if group:
+            for i, im in zip(group, quantize([unique[i][1] for i in group])):
+                mapped[i] = im
+    # One column of frames after another, each as tall as a WebP may be.
+    places, x, y, column_w, width, height = [], 0, 0, 0, 0, 0
+    for im in mapped:
+        if y + im.height > MAX_SIDE and y > 0:
+            x, y, column_w = x + column_w, 0, 0
+        places.append((x, y))
+        column_w = max(column_w, im.width)
+        width, height = max(width, x + im.width), max(height, y + im.height)
+        y += im.height
+    sheet = Image.new("RGBA", (width, height))
+    for im, xy in zip(mapped, places):
+        sheet.paste(im, xy)
+    out = io.BytesIO()
+    sheet.save(out, "WEBP", lossless=True, quality=100, method=6)
+    rects = {name: [*places[i], mapped[i].width, mapped[i].height] for name, i in where.items()}
+    return out.getvalue(), rects
+
+
+def cached_result(cache, key, make):
     cached = pathlib.Path(cache) / key[:2] / key if cache else None
     if cached and cached.is_file():
-        return rel, len(data), cached.read_bytes()
-    result = convert(rel, data)
+        return cached.read_bytes()
+    result = make()
     if cached:
         cached.parent.mkdir(parents=True, exist_ok=True)
         tmp = cached.with_name(f"{key}.{os.getpid()}.tmp")
         tmp.write_bytes(result)
         tmp.replace(cached)
-    return rel, len(data), result
+    return result
+
+
+def work(job):
+    kind, rel, srcs, cache = job
+    if kind == "sheet":
+        frames = [(pathlib.PurePosixPath(r).stem, pathlib.Path(p).read_bytes()) for r, p in srcs]
+        h = hashlib.sha256(SHEET_RULES.encode() + b"\0" + rel.encode())
+        for name, data in frames:
+            h.update(b"\0" + name.encode() + b"\0" + hashlib.sha256(data).digest())
+
+        def make():
+            webp, rects = convert_sheet(frames)
+            head = json.dumps(rects, sort_keys=True, separators=(",", ":")).encode()
+            return len(head).to_bytes(4, "big") + head + webp
+
+        result = cached_result(cache, h.hexdigest(), make)
+        n = int.from_bytes(result[:4], "big")
+        return kind, rel, sum(len(d) for _, d in frames), (json.loads(result[4:4 + n]), result[4 + n:])
+    data = pathlib.Path(srcs).read_bytes()
+    key = hashlib.sha256(RULES.encode() + b"\0" + rel.encode() + b"\0" + data).hexdigest()
+    return kind, rel, len(data), cached_result(cache, key, lambda: convert(rel, data))
 
 
 def main():
@@ -90,15 +181,28 @@ def main():
     args = ap.parse_args()
     src, out = pathlib.Path(args.src), pathlib.Path(args.out)
     files = sorted(p for p in src.rglob("*") if p.is_file()) if src.is_dir() else []
-    jobs = [(p.relative_to(src).as_posix(), str(p), args.cache) for p in files]
+    jobs, sheets = [], {}
+    for p in files:
+        rel = p.relative_to(src).as_posix()
+        if (sheet := sheet_of(rel)) is not None:
+            sheets.setdefault(sheet, []).append((rel, str(p)))
+        else:
+            jobs.append(("file", rel, str(p), args.cache))
+    # The sheets first: they take longest.
+    jobs = [("sheet", sheet, members, args.cache) for sheet, members in sorted(sheets.items())] + jobs
     workers = int(os.environ.get("JOBS") or os.cpu_count() or 1)  # ./dev's cap on parallel jobs
     with multiprocessing.Pool(max(1, min(len(jobs), workers))) as pool:
-        results = pool.map(work, jobs, chunksize=8)
+        results = pool.map(work, jobs, chunksize=1)
 
-    # Frames that come out the same (a held pose, a repeated step) are stored once; the others
-    # are links to it (ALIASES, made by the page before the game starts).
-    first, aliases, files_out = {}, {}, {}
-    for rel, _, data in results:
+    # Files that come out the same are stored once; the others are links to it (ALIASES, made by
+    # the page before the game starts).
+    first, aliases, files_out, index = {}, {}, {}, {}
+    for kind, rel, _, data in results:
+        if kind == "sheet":
+            rects, webp = data
+            files_out[f"sprites/{rel}.webp"] = webp
+            index[rel] = {"image": f"{rel}.webp", "frames": rects}
+            continue
         digest = hashlib.sha256(data).digest()
         if digest in first:
             aliases[rel] = first[digest]
@@ -106,6 +210,8 @@ def main():
             first[digest] = rel
             files_out[rel] = data
     files_out[ALIASES] = (json.dumps(aliases, indent=0, sort_keys=True) + "\n").encode()
+    if index:
+        files_out[SHEETS] = (json.dumps(index, sort_keys=True, separators=(",", ":")) + "\n").encode()
 
     if out.is_dir():
         for p in sorted(out.rglob("*"), reverse=True):
@@ -118,12 +224,13 @@ def main():
         if not target.is_file() or target.read_bytes() != data:
             target.parent.mkdir(parents=True, exist_ok=True)
             target.write_bytes(data)
-    before = sum(r[1] for r in results)
+    before = sum(r[2] for r in results)
     after = sum(len(d) for d in files_out.values())
-    print(f"pack_assets: {len(results)} files ({len(aliases)} the same as another), "
-          f"{before / 1e6:.2f} MB to {after / 1e6:.2f} MB")
+    frames = sum(len(v["frames"]) for v in index.values())
+    print(f"pack_assets: {len(files)} files ({frames} frames in {len(index)} sheets, {len(aliases)} files the same "
+          f"as another), {before / 1e6:.2f} MB to {after / 1e6:.2f} MB")
     if args.stamp:
-        pathlib.Path(args.stamp).write_text(f"{len(results)} {after}\n")
+        pathlib.Path(args.stamp).write_text(f"{len(files)} {after}\n")
 
 
 if __name__ == "__main__":

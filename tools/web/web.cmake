@@ -38,7 +38,7 @@ target_compile_definitions(frontline_lib PUBLIC
   FMT_HEADER_ONLY)
 set(lib ${FL_WEB_LIBS}/lib)
 target_link_libraries(frontline_lib PUBLIC
-  ${lib}/libSDL2_ttf.a ${lib}/libSDL2_image.a ${lib}/libSDL2_mixer.a ${lib}/libSDL2.a ${lib}/libfreetype.a
+  ${lib}/libSDL2_ttf.a ${lib}/libSDL2_image.a ${lib}/libwebp.a ${lib}/libSDL2_mixer.a ${lib}/libSDL2.a ${lib}/libfreetype.a
   ${lib}/libsqlite3.a)
 
 # The CJK font cut down to the characters the game can show.

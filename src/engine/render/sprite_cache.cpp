@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/application.h"
 #include "engine/log.h"
@@ -27,28 +30,108 @@ std::string SpriteCache::PathOf(const std::string& name) {
     return path;
 }
 
+SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string& name, const std::string& from) {
+    Entry e;
+    e.texture = image ? SDL_CreateTextureFromSurface(renderer_, image) : nullptr;
+    if (e.texture) {
+        SDL_QueryTexture(e.texture, nullptr, nullptr, &e.width, &e.height);
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+        // Sprites are drawn at any size: smooth, in the window and in captures alike.
+        SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+    } else {
+        Log::Info("sprite \"{}\": cannot read {}: {}; drawing a placeholder box", name, from, IMG_GetError());
+    }
+    return e;
+}
+
 const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = entries_.find(name);
     if (it != entries_.end()) return it->second.texture ? &it->second : nullptr;
-    Entry e;
     std::string path = PathOf(name);
     if (!path.empty()) {
-        e.texture = IMG_LoadTexture(renderer_, path.c_str());
-        if (e.texture) {
-            SDL_QueryTexture(e.texture, nullptr, nullptr, &e.width, &e.height);
-            SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-            // Sprites are drawn at any size: smooth, in the window and in captures alike.
-            SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-        } else {
-            Log::Info("sprite \"{}\": cannot read {}: {}; drawing a placeholder box", name, path, IMG_GetError());
-        }
+        SDL_Surface* image = IMG_Load(path.c_str());
+        entries_.emplace(name, MakeEntry(image, name, path));
+        if (image) SDL_FreeSurface(image);
+    } else if (const SheetPlace* place = FindInSheet(name)) {
+        const std::string sheet = place->sheet;
+        const std::string& image = sheets_.at(sheet).image;
+        ForEachInSheet(sheet, [&](const std::string& n, SDL_Surface* part) {
+            if (!entries_.count(n)) entries_.emplace(n, MakeEntry(part, n, image));
+            if (place->key == n && n != name) entries_.emplace(name, MakeEntry(part, name, image));
+        });
+        entries_.emplace(name, Entry{});  // the sheet could not be read (logged)
     } else {
         Log::Info("sprite \"{}\" has no image at sprites/{}.png in {} or {}; drawing a placeholder box", name, name,
                   Application::contentPath(), Application::generatedAssetsPath());
+        entries_.emplace(name, Entry{});
     }
-    auto [pos, inserted] = entries_.emplace(name, e);
-    return pos->second.texture ? &pos->second : nullptr;
+    const Entry& e = entries_.at(name);
+    return e.texture ? &e : nullptr;
+}
+
+void SpriteCache::LoadSheetIndex() {
+    places_.emplace();
+    const std::string path = Application::FindAsset("sprites/sheets.json");
+    if (path.empty()) return;
+    try {
+        std::ifstream in(path);
+        const nlohmann::json index = nlohmann::json::parse(in);
+        for (const auto& [sheet, entry] : index.items()) {
+            Sheet s{entry.at("image").get<std::string>(), {}};
+            for (const auto& [stem, r] : entry.at("frames").items()) {
+                std::string name = sheet + "/" + stem;
+                const SDL_Rect rect{r.at(0).get<int>(), r.at(1).get<int>(), r.at(2).get<int>(), r.at(3).get<int>()};
+                places_->insert_or_assign(name, SheetPlace{sheet, name, rect});
+                s.names.push_back(std::move(name));
+            }
+            sheets_.insert_or_assign(sheet, std::move(s));
+        }
+    } catch (const std::exception& e) {
+        Log::Info("{}: {}; the images it lists are drawn as placeholder boxes", path, e.what());
+        places_->clear();
+        sheets_.clear();
+    }
+}
+
+const SpriteCache::SheetPlace* SpriteCache::FindInSheet(const std::string& name) {
+    if (!places_) LoadSheetIndex();
+    if (places_->empty()) return nullptr;
+    auto it = places_->find(name);
+    for (size_t i = 0; it == places_->end() && i < SpriteAtlas::ImageFolders().size(); ++i)
+        it = places_->find(SpriteAtlas::ImageFolders()[i] + name);
+    return it == places_->end() ? nullptr : &it->second;
+}
+
+bool SpriteCache::ForEachInSheet(const std::string& sheet,
+                                 const std::function<void(const std::string& name, SDL_Surface* image)>& fn) {
+    const Sheet& s = sheets_.at(sheet);
+    const std::string path = Application::FindAsset("sprites/" + s.image);
+    SDL_Surface* raw = path.empty() ? nullptr : IMG_Load(path.c_str());
+    SDL_Surface* all = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!all) {
+        Log::Info("sprite sheet \"{}\": cannot read sprites/{}: {}; drawing placeholder boxes", sheet, s.image,
+                  path.empty() ? "no such file" : IMG_GetError());
+        return false;
+    }
+    SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);  // copied as they are, alpha and all
+    for (const std::string& name : s.names) {
+        SDL_Rect r = places_->at(name).rect;
+        if (r.x < 0 || r.y < 0 || r.w <= 0 || r.h <= 0 || r.w > all->w || r.h > all->h || r.x > all->w - r.w ||
+            r.y > all->h - r.h) {
+            Log::Info("sprite \"{}\": its place in sprites/{} is outside the sheet's {}x{} pixels", name, s.image,
+                      all->w, all->h);
+            continue;
+        }
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!part) continue;
+        SDL_BlitSurface(all, &r, part, nullptr);
+        fn(name, part);
+        SDL_FreeSurface(part);
+    }
+    SDL_FreeSurface(all);
+    return true;
 }
 
 }  // namespace engine
@@ -116,24 +199,37 @@ bool SpriteCache::Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out) {
     return true;
 }
 
+SpriteCache::Packed SpriteCache::MakePacked(SDL_Surface* raw) {
+    Packed p;
+    SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    if (image && image->w <= kMaxPacked && image->h <= kMaxPacked) {
+        SDL_Rect trim = OpaqueBounds(image);
+        if (trim.w > 0 && !Pack(image, trim, &p)) p = {};
+    }
+    if (image) SDL_FreeSurface(image);
+    return p;
+}
+
 const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = packed_.find(name);
     if (it != packed_.end()) return it->second.texture ? &it->second : nullptr;
     Packed p;
-    bool packed = false;
     if (pack_) {
-        std::string path = PathOf(name);
-        SDL_Surface* raw = path.empty() ? nullptr : IMG_Load(path.c_str());
-        SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-        if (raw) SDL_FreeSurface(raw);
-        if (image && image->w <= kMaxPacked && image->h <= kMaxPacked) {
-            SDL_Rect trim = OpaqueBounds(image);
-            packed = trim.w > 0 && Pack(image, trim, &p);
+        if (std::string path = PathOf(name); !path.empty()) {
+            SDL_Surface* raw = IMG_Load(path.c_str());
+            p = MakePacked(raw);
+            if (raw) SDL_FreeSurface(raw);
+        } else if (const SheetPlace* place = FindInSheet(name)) {
+            // The whole sheet at once; an image that does not pack is had unpacked below.
+            ForEachInSheet(place->sheet, [&](const std::string& n, SDL_Surface* part) {
+                if (place->key == n) p = MakePacked(part);
+                if (n == name || packed_.count(n)) return;
+                if (Packed q = MakePacked(part); q.texture) packed_.emplace(n, q);
+            });
         }
-        if (image) SDL_FreeSurface(image);
     }
-    if (!packed) {
+    if (!p.texture) {
         const Entry* e = Get(name);
         if (e) p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true};
     }

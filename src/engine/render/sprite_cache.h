@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +16,11 @@ namespace engine {
 // With `pack` (hardware renderers), images with a transparent border may also be had packed:
 // cut to the part that has any opaque pixel and placed in a few large atlas textures, so that a
 // field of many units is drawn from one texture in few batches, over a quarter of the pixels.
+//
+// An image that has no file of its own may be part of a sheet: sprites/sheets.json names, for a
+// folder of images, one image file holding them all and the place of each in it (the browser's
+// copy of the generated frames is stored so). The first image asked for from a sheet brings in
+// every image of it, so the sheet is read once.
 class SpriteCache {
 public:
     struct Entry {
@@ -45,6 +52,27 @@ public:
 private:
     // Places a trimmed image in an atlas page; false when it does not fit any page size.
     bool Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out);
+    Entry MakeEntry(SDL_Surface* image, const std::string& name, const std::string& from);
+    Packed MakePacked(SDL_Surface* image);
+
+    struct SheetPlace {
+        std::string sheet;  // key in sheets_
+        std::string key;    // the image's name in the sheet
+        SDL_Rect rect{};
+    };
+    struct Sheet {
+        std::string image;  // under sprites/
+        std::vector<std::string> names;
+    };
+    // The sheet place of an image (or of it in one of the image folders); null when none.
+    const SheetPlace* FindInSheet(const std::string& name);
+    // Calls `fn` with each image of `sheet` in turn, cut from the sheet read once; false when the
+    // sheet cannot be read.
+    bool ForEachInSheet(const std::string& sheet,
+                        const std::function<void(const std::string& name, SDL_Surface* image)>& fn);
+    void LoadSheetIndex();
+    std::optional<std::unordered_map<std::string, SheetPlace>> places_;
+    std::unordered_map<std::string, Sheet> sheets_;
 
     SDL_Renderer* renderer_;
     bool pack_;

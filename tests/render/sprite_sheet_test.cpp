@@ -1,0 +1,175 @@
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/render/sprite_cache.h"
+#include "render_fixture.h"
+
+namespace {
+
+struct Px {
+    int x, y;
+    SDL_Color c;
+};
+constexpr SDL_Color kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kGreen{0, 255, 0, 255}, kYellow{255, 255, 0, 255};
+
+// A w x h PNG, clear but for the pixels given.
+void WritePng(const std::string& path, int w, int h, const std::vector<Px>& pixels) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(s, nullptr, 0);
+    for (const Px& p : pixels) {
+        SDL_Rect r{p.x, p.y, 1, 1};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, p.c.r, p.c.g, p.c.b, p.c.a));
+    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+// Frame "a" (4x3: red and blue side by side in a clear border), frame "b" (3x3: green in the
+// middle) and frame "c", the same pixels as "a", cut from one 4x6 sheet.
+constexpr const char* kIndex =
+    R"({"units/7": {"image": "units/7.png", "frames": {"a": [0, 0, 4, 3], "b": [0, 3, 3, 3], "c": [0, 0, 4, 3]}}})";
+void WriteSheet(const std::string& assets) {
+    WritePng(assets + "/sprites/units/7.png", 4, 6, {{1, 1, kRed}, {2, 1, kBlue}, {1, 4, kGreen}});
+    WriteText(assets + "/sprites/sheets.json", kIndex);
+}
+
+class SpriteSheetTest : public RenderTest {
+protected:
+    void SetUp() override {
+        RenderTest::SetUp();
+        savedAssets_ = engine::Application::generatedAssetsPath();
+        assets_ = Path("assets");
+        engine::Application::SetContentPath(Path("content"));
+        engine::Application::SetGeneratedAssetsPath(assets_);
+        target_.reset(SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888));
+        soft_.reset(SDL_CreateSoftwareRenderer(target_.get()));
+    }
+    void TearDown() override {
+        engine::Application::SetGeneratedAssetsPath(savedAssets_);
+        soft_.reset();
+        target_.reset();
+        RenderTest::TearDown();
+    }
+    // The texel at (x, y) of `src` in `texture`.
+    SDL_Color Texel(SDL_Texture* texture, const SDL_Rect& src, int x, int y) {
+        SDL_SetRenderDrawColor(soft_.get(), 0, 0, 0, 0);
+        SDL_RenderClear(soft_.get());
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{0, 0, src.w, src.h};
+        SDL_RenderCopy(soft_.get(), texture, &src, &dst);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        Uint32 v = static_cast<const Uint32*>(target_->pixels)[y * (target_->pitch / 4) + x];
+        return {static_cast<Uint8>(v >> 16), static_cast<Uint8>(v >> 8), static_cast<Uint8>(v), static_cast<Uint8>(v >> 24)};
+    }
+    // The pixel at (x, y) of the image `name`, as the cache draws it (packed or not); alpha 0
+    // for a clear pixel.
+    SDL_Color Pixel(engine::SpriteCache& cache, const std::string& name, int x, int y) {
+        const auto* p = cache.GetPacked(name);
+        if (!p) return {1, 2, 3, 4};
+        packed_ += p->whole ? 0 : 1;
+        if (x < p->trim.x || y < p->trim.y || x >= p->trim.x + p->trim.w || y >= p->trim.y + p->trim.h) return {0, 0, 0, 0};
+        return Texel(p->texture, p->src, x - p->trim.x, y - p->trim.y);
+    }
+    static bool Same(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+    std::string savedAssets_, assets_;
+    int packed_ = 0;  // images Pixel found packed
+    std::unique_ptr<SDL_Surface, FreeSurface> target_;
+    std::unique_ptr<SDL_Renderer, FreeRenderer> soft_;
+};
+
+TEST_F(SpriteSheetTest, ImagesWithoutAFileOfTheirOwnAreCutFromTheirSheetReadOnce) {
+    for (bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "unpacked");
+        WriteSheet(assets_);
+        engine::SpriteCache cache(soft_.get(), pack);
+        packed_ = 0;
+        const auto* a = cache.GetPacked("units/7/a");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->width, 4);
+        EXPECT_EQ(a->height, 3);
+        EXPECT_EQ(a->whole, !pack);
+        // Every image of the sheet came in with the first: the sheet is no longer needed.
+        std::filesystem::remove(assets_ + "/sprites/units/7.png");
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/a", 1, 1), kRed));
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/a", 2, 1), kBlue));
+        EXPECT_EQ(Pixel(cache, "units/7/a", 0, 0).a, 0);
+        EXPECT_EQ(Pixel(cache, "units/7/a", 3, 2).a, 0);
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/b", 1, 1), kGreen));
+        EXPECT_EQ(Pixel(cache, "units/7/b", 0, 1).a, 0);
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/c", 2, 1), kBlue));
+        EXPECT_EQ(packed_, pack ? 7 : 0);
+        if (!pack) {
+            const auto* b = cache.Get("units/7/b");
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->width, 3);
+        }
+        engine::Log::SetQuiet(true);
+        EXPECT_EQ(cache.Get("units/7/d"), nullptr);
+        EXPECT_EQ(cache.GetPacked("units/8/a"), nullptr);
+        engine::Log::SetQuiet(false);
+    }
+}
+
+TEST_F(SpriteSheetTest, AnImageFileOfItsOwnWinsOverTheSheet) {
+    WriteSheet(assets_);
+    WritePng(Path("content/sprites/units/7/b.png"), 3, 3, {{1, 1, kYellow}});
+    for (bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "unpacked");
+        engine::SpriteCache cache(soft_.get(), pack);
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/b", 1, 1), kYellow));
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/a", 1, 1), kRed));
+    }
+}
+
+// A broken index or sheet draws placeholder boxes, says why once, and breaks nothing else.
+TEST_F(SpriteSheetTest, ABrokenIndexOrSheetIsLoggedAndDrawsPlaceholders) {
+    struct Case {
+        const char* what;
+        const char* index;  // null: the good index
+        bool sheetFile;
+        const char* logged;
+        bool aDrawn;
+    };
+    const Case cases[] = {
+        {"index not JSON", "{\"units/7\": ", true, "sheets.json", false},
+        {"a sheet without frames", R"({"units/7": {"image": "units/7.png"}})", true, "sheets.json", false},
+        {"a place that is not four numbers", R"({"units/7": {"image": "units/7.png", "frames": {"a": [0, 0]}}})",
+         true, "sheets.json", false},
+        {"a place outside the sheet",
+         R"({"units/7": {"image": "units/7.png", "frames": {"a": [0, 0, 4, 3], "b": [2, 4, 3, 3]}}})", true,
+         "\"units/7/b\": its place in sprites/units/7.png is outside", true},
+        {"a huge place", R"({"units/7": {"image": "units/7.png", "frames": {"b": [2147483647, 0, 2147483647, 1]}}})",
+         true, "outside the sheet", false},
+        {"no sheet file", nullptr, false, "cannot read sprites/units/7.png", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(assets_);
+        WriteSheet(assets_);
+        if (c.index) WriteText(assets_ + "/sprites/sheets.json", c.index);
+        if (!c.sheetFile) std::filesystem::remove(assets_ + "/sprites/units/7.png");
+        WritePng(assets_ + "/sprites/other.png", 2, 2, {{0, 0, kGreen}});
+        engine::Log::SetQuiet(true);
+        engine::Log::StartCapture();
+        engine::SpriteCache cache(soft_.get());
+        EXPECT_EQ(cache.Get("units/7/b"), nullptr);
+        EXPECT_EQ(cache.Get("units/7/a") != nullptr, c.aDrawn);
+        EXPECT_NE(cache.Get("other"), nullptr);
+        std::string log;
+        for (const std::string& line : engine::Log::StopCapture()) log += line + "\n";
+        engine::Log::SetQuiet(false);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+}
+
+}  // namespace
