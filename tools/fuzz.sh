@@ -20,6 +20,8 @@ case $target in
   stages) seed content/stages.json tests/fixtures/battles/content/stages.json ;;
   stattree) seed content/stattree.json tests/fixtures/battles/content/stattree.json ;;
   unit_templates) seed content/unit_templates.json tests/fixtures/battles/content/unit_templates.json ;;
+  content_json) seed content/units.json content/localization.json content/stages.json content/stattree.json \
+    tests/fixtures/battles/content/{units,localization,stages,stattree}.json ;;
   base64) seed tests/fixtures/nrbf/*.b64 ;;
   nrbf) for f in tests/fixtures/nrbf/*.b64; do base64 -d <"$f" >"$corpus/seed-$(basename "$f" .b64).bin"; done ;;
   script_steps)
