@@ -18,6 +18,7 @@ std::string g_assetsPath = [] {
     return std::string(FL_ASSETS_DIR);
 }();
 bool g_quit = false;
+std::function<bool(const std::string&)> g_requester;
 }  // namespace
 
 const std::string& Application::version() { return g_version; }
@@ -49,6 +50,11 @@ std::string Application::FindAsset(const std::string& relative) {
         if (std::filesystem::is_regular_file(p, ec)) return p;
     }
     return {};
+}
+
+bool Application::RequestAsset(const std::string& relative) { return g_requester && g_requester(relative); }
+void Application::SetAssetRequester(std::function<bool(const std::string& relative)> requester) {
+    g_requester = std::move(requester);
 }
 
 void Application::Quit() { g_quit = true; }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -20,6 +21,11 @@ public:
     // The file at `relative` (such as "sprites/arrow.png") in the content folder, else in the
     // generated assets; empty when neither has it. Hand-made content wins over generated.
     static std::string FindAsset(const std::string& relative);
+    // Asks for a generated asset that is not there yet, on a platform that brings some in on
+    // first use (the browser's page downloads them then); true while it is on its way, false
+    // when it will not come. Without a requester (the desktop has every asset), false.
+    static bool RequestAsset(const std::string& relative);
+    static void SetAssetRequester(std::function<bool(const std::string& relative)> requester);
     static std::string DefaultDataPath();
 
     static inline int targetFrameRate = 60;

@@ -5,6 +5,8 @@
 
 #include "engine/log.h"
 #include "engine/render/sprite_cache.h"
+#include "engine/scene.h"
+#include "engine/sprite_renderer.h"
 #include "render_fixture.h"
 
 namespace {
@@ -169,6 +171,62 @@ TEST_F(SpriteSheetTest, ABrokenIndexOrSheetIsLoggedAndDrawsPlaceholders) {
         for (const std::string& line : engine::Log::StopCapture()) log += line + "\n";
         engine::Log::SetQuiet(false);
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
+}
+
+// A sheet the platform brings in later (the browser's page fetches it on first use): nothing is
+// drawn while it is on its way, neither image nor placeholder box; the image once it has come;
+// the box when it will not come.
+TEST_F(SpriteSheetTest, ASheetOnItsWayIsDrawnAsNothingUntilItComes) {
+    struct Case {
+        const char* what;
+        bool arrives;
+    };
+    for (const Case& c : {Case{"it comes", true}, Case{"it never comes", false}}) {
+        SCOPED_TRACE(c.what);
+        WriteSheet(assets_);
+        const std::string sheet = assets_ + "/sprites/units/7.png", away = Path("away.png");
+        std::filesystem::rename(sheet, away);
+        std::vector<std::string> asked;
+        bool onItsWay = true;
+        engine::Application::SetAssetRequester([&](const std::string& relative) {
+            asked.push_back(relative);
+            return onItsWay;
+        });
+        auto& scene = engine::Scene::Current();
+        scene.Clear();
+        scene.BeginBuild();
+        MakeCamera();
+        auto* obj = engine::GameObject::Create("Unit");
+        auto* sr = obj->AddComponent<engine::SpriteRenderer>();
+        sr->size = {4, 3};
+        sr->color = {1, 1, 0.5f, 1};  // the placeholder box's colour; the image's red stays red
+        sr->sprite = "units/7/a";
+        scene.EndBuild();
+        // 4 x 3 units of a 10-unit-high view: 288 x 216 pixels, centred.
+        const engine::Rect box{496, 252, 288, 216};
+        auto count = [&](const ScreenImage& img, int r, int g, int b) {
+            return img.Count(box, [&](SDL_Color px) { return Near(px, r, g, b, 40); });
+        };
+        engine::Log::SetQuiet(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            auto img = Paint();
+            EXPECT_EQ(count(*img, 255, 255, 128) + count(*img, 255, 0, 0), 0) << "frame " << frame;
+        }
+        // Asked for again each time, the platform knowing what is on its way.
+        EXPECT_GE(asked.size(), 3u);
+        for (const std::string& a : asked) EXPECT_EQ(a, "sprites/units/7.png");
+        if (c.arrives) std::filesystem::rename(away, sheet);
+        else onItsWay = false;
+        auto img = Paint();
+        engine::Log::SetQuiet(false);
+        EXPECT_EQ(count(*img, 255, 0, 0) > 0, c.arrives);
+        EXPECT_EQ(count(*img, 255, 255, 128) > 0, !c.arrives);
+        engine::Application::SetAssetRequester(nullptr);
+        // A fresh painter and cache for the next case.
+        painter_.reset();
+        renderer_.reset();
+        surface_.reset();
     }
 }
 

@@ -97,12 +97,9 @@ for (const [missing, flags, before] of [
   });
 }
 
-// Known over budget since the roster grew to seventy units, each with its own animation frames:
-// the test still measures and reports the figure, without failing the run, until the download
-// is made smaller still.
-test('the download (wasm, data, js) is under 3 MB as a server sends it, gzip-compressed', {
-  todo: 'the figures of seventy units do not fit in 3 MB, even as one WebP sheet each',
-}, () => {
+// What a phone downloads to start. Each unit's figures come when the game first shows that unit
+// (assets/, a WebP sheet of 10-60 KB a unit, sent as it is).
+test('the download (wasm, data, js) is under 3 MB as a server sends it, gzip-compressed', () => {
   let total = 0;
   for (const name of ['frontline.wasm', 'frontline.data', 'frontline.js']) {
     const raw = fs.readFileSync(path.join(b.PAGE, name));

@@ -69,6 +69,12 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
   const { browser, close } = await b.launch();
   try {
     const t = await b.phonePage(browser);
+    // The units' figures are fetched when first shown (assets/sprites/units/<unit>.webp).
+    const sheets = [];
+    t.page.on('request', (r) => {
+      const m = new URL(r.url()).pathname.match(/\/assets\/(sprites\/units\/[^/]+)$/);
+      if (m) sheets.push(m[1]);
+    });
     await t.page.goto(server.url);
     await b.waitForGame(t.page);
     await b.waitShown(t.page, LANGUAGE);
@@ -97,6 +103,9 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
     await dragRow(t, ROW_C, 15.1, 16.9);
     assert.equal(await text(t.page, COUNT_FIRST), '(14/14)');
     await b.screenshot(t.page, '05-army-placed');
+    // The placed unit's figures came once, and not every unit's with them.
+    assert.equal(sheets.filter((s) => s === 'sprites/units/1.webp').length, 1, `fetched: ${sheets.join(' ')}`);
+    assert.ok(sheets.length <= 5, `fetched before the first battle: ${sheets.join(' ')}`);
 
     await b.tapObject(t, SAVE_DECK);
     await b.frames(t.page, 10);

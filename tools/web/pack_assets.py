@@ -13,7 +13,11 @@ they go in one channel at 22.05 kHz at Vorbis's lowest quality (SoX, with its fi
 so the stream is the same every time), when that is smaller. Other files are copied. Same input,
 same bytes.
 
-    pack_assets.py --src build/default/assets --out build/web/packed-assets [--cache DIR]
+    pack_assets.py --src build/default/assets --out build/web/packed-assets [--later DIR] [--cache DIR]
+
+With --later, the units' sheets go there instead, out of the page's first download: the game
+asks for each when it first shows that unit, and the page fetches it from its assets/ folder
+(a phone downloads the figures of the units it meets, 10-60 KB each).
 
 The result of each file is kept in the cache folder under the hash of its input and of these
 rules, so a rebuild on the same machine only works on what changed. Files that come out the same
@@ -44,6 +48,7 @@ SHEETS = "sprites/sheets.json"
 # Frames with a palette of their own in a unit's sheet: soft smoke and fire, not the figure.
 EFFECTS = ("burst_", "missile_")
 MAX_SIDE = 16383  # the largest WebP
+LATER = ("units/",)  # sheets fetched on first use, with --later
 
 
 def convert_sound(data):
@@ -172,10 +177,26 @@ def work(job):
     return kind, rel, len(data), cached_result(cache, key, lambda: convert(rel, data))
 
 
+def write_folder(out, files_out):
+    """Makes `out` hold exactly `files_out` (path: bytes), rewriting only what changed."""
+    if out.is_dir():
+        for p in sorted(out.rglob("*"), reverse=True):
+            if p.is_file() and p.relative_to(out).as_posix() not in files_out:
+                p.unlink()
+            elif p.is_dir() and not any(p.iterdir()):
+                p.rmdir()
+    for rel, data in files_out.items():
+        target = out / rel
+        if not target.is_file() or target.read_bytes() != data:
+            target.parent.mkdir(parents=True, exist_ok=True)
+            target.write_bytes(data)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--src", required=True)
     ap.add_argument("--out", required=True)
+    ap.add_argument("--later", default="")
     ap.add_argument("--cache", default="")
     ap.add_argument("--stamp", default="")
     args = ap.parse_args()
@@ -196,11 +217,11 @@ def main():
 
     # Files that come out the same are stored once; the others are links to it (ALIASES, made by
     # the page before the game starts).
-    first, aliases, files_out, index = {}, {}, {}, {}
+    first, aliases, files_out, later_out, index = {}, {}, {}, {}, {}
     for kind, rel, _, data in results:
         if kind == "sheet":
             rects, webp = data
-            files_out[f"sprites/{rel}.webp"] = webp
+            (later_out if args.later and rel.startswith(LATER) else files_out)[f"sprites/{rel}.webp"] = webp
             index[rel] = {"image": f"{rel}.webp", "frames": rects}
             continue
         digest = hashlib.sha256(data).digest()
@@ -213,24 +234,18 @@ def main():
     if index:
         files_out[SHEETS] = (json.dumps(index, sort_keys=True, separators=(",", ":")) + "\n").encode()
 
-    if out.is_dir():
-        for p in sorted(out.rglob("*"), reverse=True):
-            if p.is_file() and p.relative_to(out).as_posix() not in files_out:
-                p.unlink()
-            elif p.is_dir() and not any(p.iterdir()):
-                p.rmdir()
-    for rel, data in files_out.items():
-        target = out / rel
-        if not target.is_file() or target.read_bytes() != data:
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_bytes(data)
+    write_folder(out, files_out)
+    if args.later:
+        write_folder(pathlib.Path(args.later), later_out)
     before = sum(r[2] for r in results)
     after = sum(len(d) for d in files_out.values())
+    later = sum(len(d) for d in later_out.values())
     frames = sum(len(v["frames"]) for v in index.values())
     print(f"pack_assets: {len(files)} files ({frames} frames in {len(index)} sheets, {len(aliases)} files the same "
-          f"as another), {before / 1e6:.2f} MB to {after / 1e6:.2f} MB")
+          f"as another), {before / 1e6:.2f} MB to {after / 1e6:.2f} MB"
+          + (f" and {later / 1e6:.2f} MB in {len(later_out)} files fetched on first use" if args.later else ""))
     if args.stamp:
-        pathlib.Path(args.stamp).write_text(f"{len(files)} {after}\n")
+        pathlib.Path(args.stamp).write_text(f"{len(files)} {after} {later}\n")
 
 
 if __name__ == "__main__":

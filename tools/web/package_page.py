@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """Finishes the browser build's page folder after the program is linked: the page, manifest and
 icons, a service worker that knows this build's files, and a gzip copy beside every file (what a
-server sends; `./dev web serve` serves them). Prints the download size and writes it to
-sizes.json."""
+server sends; `./dev web serve` serves them). Prints the download size, and the size of what the
+game fetches on first use (assets/), and writes them to sizes.json."""
 import argparse
 import gzip
 import hashlib
@@ -47,9 +47,13 @@ def main():
     (out / "manifest.webmanifest").write_bytes((src / "manifest.webmanifest").read_bytes())
 
     cached = ["./", "index.html", "manifest.webmanifest"] + PROGRAM + ICONS
+    # Fetched by the game on first use (WebP, sent as it is); kept by the worker when fetched.
+    later = sorted(p for p in (out / "assets").rglob("*") if p.is_file()) if (out / "assets").is_dir() else []
     version = hashlib.sha256()
     for name in cached[1:]:
         version.update(name.encode() + b"\0" + (out / name).read_bytes())
+    for p in later:
+        version.update(p.relative_to(out).as_posix().encode() + b"\0" + p.read_bytes())
     worker = (src / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version.hexdigest()[:16]).replace("@FILES@", json.dumps(cached))
     (out / "sw.js").write_text(worker, encoding="utf-8")
@@ -60,11 +64,14 @@ def main():
         (out / (name + ".gz")).write_bytes(data)
         compressed[name] = len(data)
     download = sum(compressed[n] for n in PROGRAM)
+    later_bytes = sum(p.stat().st_size for p in later)
     report = {"gzip": compressed, "download_gzip": download,
-              "raw": {n: (out / n).stat().st_size for n in PROGRAM}}
+              "raw": {n: (out / n).stat().st_size for n in PROGRAM},
+              "on_first_use": {"files": len(later), "bytes": later_bytes}}
     (out / "sizes.json").write_text(json.dumps(report, indent=1) + "\n")
     parts = ", ".join(f"{n} {compressed[n] / 1e6:.2f} MB" for n in PROGRAM)
-    print(f"web page: download {download / 1e6:.2f} MB gzip ({parts}) in {out}")
+    print(f"web page: download {download / 1e6:.2f} MB gzip ({parts}) in {out}; "
+          f"{later_bytes / 1e6:.2f} MB in {len(later)} files fetched on first use")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,7 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".json": "application/json",
     ".png": "image/png",
+    ".webp": "image/webp",
 }
 
 

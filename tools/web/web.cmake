@@ -2,7 +2,8 @@
 #
 # Outputs in the build folder:
 #   page/            what a web server serves: index.html, frontline.{js,wasm,data}, the web app
-#                    manifest, icons and the service worker (with .gz beside each for the server)
+#                    manifest, icons and the service worker (with .gz beside each for the server),
+#                    and assets/, what the game fetches on first use (the units' figures)
 #   frontline-node.js (+ .wasm)   the same program for node, for the command-line tools (simulate)
 #
 # FL_WEB_LIBS is the prefix tools/web/build-libs.sh made; FL_NATIVE_ASSETS_DIR the native build's
@@ -75,7 +76,7 @@ endif()
 add_custom_command(
   OUTPUT ${packed_stamp}
   COMMAND ${FL_PYTHON3} ${web_tools}/pack_assets.py --src "${FL_NATIVE_ASSETS_DIR}" --out ${packed}
-          ${cache_args} --stamp ${packed_stamp}
+          --later ${page}/assets ${cache_args} --stamp ${packed_stamp}
   DEPENDS ${web_tools}/pack_assets.py ${native_asset_files}
   COMMENT "Packing the generated assets for the browser"
   VERBATIM)

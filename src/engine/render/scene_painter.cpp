@@ -148,13 +148,14 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
     if (!OnScreen(box)) return;
     if (sr.tileSize.x > 0 && sr.tileSize.y > 0) {
         const SpriteCache::Entry* tile = sprites_.Get(sr.sprite);
-        if (!tile) PaintPlaceholder(sr, box, mirrorX);
-        else PaintTiled(sr, *tile, box, pixelsPerUnit * std::abs(scale.x));
+        if (tile) PaintTiled(sr, *tile, box, pixelsPerUnit * std::abs(scale.x));
+        else if (!sprites_.Coming(sr.sprite)) PaintPlaceholder(sr, box, mirrorX);
         return;
     }
     const SpriteCache::Packed* img = sprites_.GetPacked(sr.sprite);
     if (!img) {
-        PaintPlaceholder(sr, box, mirrorX);
+        // An image on its way shows when it comes, with no box before it.
+        if (!sprites_.Coming(sr.sprite)) PaintPlaceholder(sr, box, mirrorX);
         return;
     }
     // A packed image is drawn as its opaque part only, where that part lies in the whole box.
@@ -285,7 +286,7 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
     }
     const SpriteCache::Entry* img = sprites_.Get(image.sprite);
     if (!img) {
-        Fill(box, color);
+        if (!sprites_.Coming(image.sprite)) Fill(box, color);
         return;
     }
     if (image.sliceBorder > 0) {

@@ -56,10 +56,15 @@ const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     } else if (const SheetPlace* place = FindInSheet(name)) {
         const std::string sheet = place->sheet;
         const std::string& image = sheets_.at(sheet).image;
-        ForEachInSheet(sheet, [&](const std::string& n, SDL_Surface* part) {
+        const SheetRead read = ForEachInSheet(sheet, [&](const std::string& n, SDL_Surface* part) {
             if (!entries_.count(n)) entries_.emplace(n, MakeEntry(part, n, image));
             if (place->key == n && n != name) entries_.emplace(name, MakeEntry(part, name, image));
         });
+        if (read == SheetRead::Coming) {
+            coming_.insert(name);
+            return nullptr;
+        }
+        coming_.erase(name);
         entries_.emplace(name, Entry{});  // the sheet could not be read (logged)
     } else {
         Log::Info("sprite \"{}\" has no image at sprites/{}.png in {} or {}; drawing a placeholder box", name, name,
@@ -103,17 +108,18 @@ const SpriteCache::SheetPlace* SpriteCache::FindInSheet(const std::string& name)
     return it == places_->end() ? nullptr : &it->second;
 }
 
-bool SpriteCache::ForEachInSheet(const std::string& sheet,
-                                 const std::function<void(const std::string& name, SDL_Surface* image)>& fn) {
+SpriteCache::SheetRead SpriteCache::ForEachInSheet(
+    const std::string& sheet, const std::function<void(const std::string& name, SDL_Surface* image)>& fn) {
     const Sheet& s = sheets_.at(sheet);
     const std::string path = Application::FindAsset("sprites/" + s.image);
+    if (path.empty() && Application::RequestAsset("sprites/" + s.image)) return SheetRead::Coming;
     SDL_Surface* raw = path.empty() ? nullptr : IMG_Load(path.c_str());
     SDL_Surface* all = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (!all) {
         Log::Info("sprite sheet \"{}\": cannot read sprites/{}: {}; drawing placeholder boxes", sheet, s.image,
                   path.empty() ? "no such file" : IMG_GetError());
-        return false;
+        return SheetRead::Failed;
     }
     SDL_SetSurfaceBlendMode(all, SDL_BLENDMODE_NONE);  // copied as they are, alpha and all
     for (const std::string& name : s.names) {
@@ -131,7 +137,7 @@ bool SpriteCache::ForEachInSheet(const std::string& sheet,
         SDL_FreeSurface(part);
     }
     SDL_FreeSurface(all);
-    return true;
+    return SheetRead::Read;
 }
 
 }  // namespace engine
@@ -222,17 +228,23 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
             if (raw) SDL_FreeSurface(raw);
         } else if (const SheetPlace* place = FindInSheet(name)) {
             // The whole sheet at once; an image that does not pack is had unpacked below.
-            ForEachInSheet(place->sheet, [&](const std::string& n, SDL_Surface* part) {
+            const SheetRead read = ForEachInSheet(place->sheet, [&](const std::string& n, SDL_Surface* part) {
                 if (place->key == n) p = MakePacked(part);
                 if (n == name || packed_.count(n)) return;
                 if (Packed q = MakePacked(part); q.texture) packed_.emplace(n, q);
             });
+            if (read == SheetRead::Coming) {
+                coming_.insert(name);
+                return nullptr;
+            }
         }
     }
     if (!p.texture) {
         const Entry* e = Get(name);
+        if (!e && Coming(name)) return nullptr;
         if (e) p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true};
     }
+    coming_.erase(name);
     auto [pos, inserted] = packed_.emplace(name, p);
     return pos->second.texture ? &pos->second : nullptr;
 }

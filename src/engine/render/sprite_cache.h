@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SDL.h>
@@ -20,7 +21,9 @@ namespace engine {
 // An image that has no file of its own may be part of a sheet: sprites/sheets.json names, for a
 // folder of images, one image file holding them all and the place of each in it (the browser's
 // copy of the generated frames is stored so). The first image asked for from a sheet brings in
-// every image of it, so the sheet is read once.
+// every image of it, so the sheet is read once. A sheet that is not there yet is asked for
+// (Application::RequestAsset); until it comes its images are `Coming`: drawn as nothing, not as
+// placeholders, and looked for again when next asked.
 class SpriteCache {
 public:
     struct Entry {
@@ -48,6 +51,8 @@ public:
     // The same image for a plain copy of it, packed where the cache packs; null when none.
     const Packed* GetPacked(const std::string& name);
     static std::string PathOf(const std::string& name);
+    // The image was last asked for while its sheet was on its way.
+    bool Coming(const std::string& name) const { return coming_.count(name) > 0; }
 
 private:
     // Places a trimmed image in an atlas page; false when it does not fit any page size.
@@ -66,13 +71,14 @@ private:
     };
     // The sheet place of an image (or of it in one of the image folders); null when none.
     const SheetPlace* FindInSheet(const std::string& name);
-    // Calls `fn` with each image of `sheet` in turn, cut from the sheet read once; false when the
-    // sheet cannot be read.
-    bool ForEachInSheet(const std::string& sheet,
-                        const std::function<void(const std::string& name, SDL_Surface* image)>& fn);
+    enum class SheetRead { Read, Failed, Coming };
+    // Calls `fn` with each image of `sheet` in turn, cut from the sheet read once.
+    SheetRead ForEachInSheet(const std::string& sheet,
+                             const std::function<void(const std::string& name, SDL_Surface* image)>& fn);
     void LoadSheetIndex();
     std::optional<std::unordered_map<std::string, SheetPlace>> places_;
     std::unordered_map<std::string, Sheet> sheets_;
+    std::unordered_set<std::string> coming_;
 
     SDL_Renderer* renderer_;
     bool pack_;

@@ -1,5 +1,6 @@
 // Offline start: the first visit keeps every file of this build; later visits are served from
-// that copy, and a new build (a new version below) replaces it.
+// that copy, and a new build (a new version below) replaces it. What the game fetches on first
+// use (assets/) is kept when it comes.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
@@ -18,7 +19,10 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(request, { ignoreSearch: true }))
-    .then((hit) => hit || fetch(request)));
+  const later = new URL(request.url).pathname.startsWith(new URL('assets/', self.registration.scope).pathname);
+  event.respondWith(caches.open(CACHE).then((cache) => cache.match(request, { ignoreSearch: true })
+    .then((hit) => hit || fetch(request).then((response) => {
+      if (later && response.ok) cache.put(request, response.clone());
+      return response;
+    }))));
 });

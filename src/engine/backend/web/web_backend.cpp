@@ -3,8 +3,12 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <string>
+#include <unordered_map>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/application.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/game_object.h"
@@ -36,6 +40,25 @@ EM_JS(void, OpenPage, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener');
 });
 
+// Assets left out of the page's first download (tools/web/pack_assets.py) are in the page's
+// assets/ folder; each is fetched once, when first asked for, to its place in the file system.
+enum class Arrival { OnItsWay, Here, Failed };
+std::unordered_map<std::string, Arrival>& Requests() {
+    static std::unordered_map<std::string, Arrival> requests;  // by file
+    return requests;
+}
+void Arrived(const char* file) { Requests()[file] = Arrival::Here; }
+void NotArrived(const char* file) {
+    Requests()[file] = Arrival::Failed;
+    Log::Info("could not download {} for the page", file);
+}
+bool RequestAsset(const std::string& relative) {
+    const std::string file = Application::generatedAssetsPath() + "/" + relative;
+    auto [it, fresh] = Requests().try_emplace(file, Arrival::OnItsWay);
+    if (fresh) emscripten_async_wget(("assets/" + relative).c_str(), file.c_str(), Arrived, NotArrived);
+    return it->second == Arrival::OnItsWay;
+}
+
 }  // namespace
 
 WebBackend::WebBackend() {
@@ -43,10 +66,12 @@ WebBackend::WebBackend() {
     g_page = this;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
     ListenForPageHide();
+    Application::SetAssetRequester(RequestAsset);
 }
 
 WebBackend::~WebBackend() {
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    Application::SetAssetRequester(nullptr);
     if (g_page == this) g_page = nullptr;
 }
 
