@@ -170,9 +170,10 @@ void BattleView::ButtonContinue() {
 void BattleView::PrepareBattleStart() {
     // A unit placed by hand was made after the stage's enemies; its projectile must still take
     // its turn where a stage load would have put it.
-    engine::Scene& scene = engine::Scene::Current();
-    for (BaseUnit* u : allyList) scene.MoveToEnd(u->gameObject());
-    for (BaseUnit* u : enemyList) scene.MoveToEnd(u->gameObject());
+    std::vector<engine::GameObject*> units;
+    for (BaseUnit* u : allyList) units.push_back(u->gameObject());
+    for (BaseUnit* u : enemyList) units.push_back(u->gameObject());
+    engine::Scene::Current().MoveToEnd(units);
     battleSeed_ = nextBattleSeed ? *nextBattleSeed : engine::Random::NextSeed();
     nextBattleSeed.reset();
     engine::Random::Reseed(battleSeed_);

@@ -311,18 +311,29 @@ bool JsonScanner::Number(JsonNumber& out) {
         while (p_ < end_ && Digit(*p_)) ++p_;
     const char* intEnd = p_;
     bool isFloat = false;
+    const char* fracStart = p_;
+    const char* fracEnd = p_;
     if (p_ < end_ && *p_ == '.') {
         isFloat = true;
         ++p_;
         if (p_ >= end_ || !Digit(*p_)) return false;
+        fracStart = p_;
         while (p_ < end_ && Digit(*p_)) ++p_;
+        fracEnd = p_;
     }
+    int64_t exponent = 0;
+    bool longExponent = false;
     if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
         isFloat = true;
         ++p_;
-        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        bool negativeExponent = false;
+        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negativeExponent = *p_++ == '-';
         if (p_ >= end_ || !Digit(*p_)) return false;
-        while (p_ < end_ && Digit(*p_)) ++p_;
+        const char* expStart = p_;
+        for (; p_ < end_ && Digit(*p_); ++p_)
+            if (p_ - expStart < 5) exponent = exponent * 10 + (*p_ - '0');
+        longExponent = p_ - expStart > 5;  // left to strtod
+        if (negativeExponent) exponent = -exponent;
     }
     if (!isFloat) {
         const char* digits = start + (negative ? 1 : 0);
@@ -336,6 +347,23 @@ bool JsonScanner::Number(JsonNumber& out) {
             out.kind = JsonNumber::Unsigned;
             out.u = v;
         }
+        return true;
+    }
+    // Up to 15 digits and a power of ten of at most 22 are both exact doubles, so one
+    // multiplication or division rounds once, correctly: what strtod gives (Clinger's fast path).
+    const char* intStart = start + (negative ? 1 : 0);
+    const int64_t digitCount = (intEnd - intStart) + (fracEnd - fracStart);
+    const int64_t scale = exponent - (fracEnd - fracStart);
+    if (!longExponent && digitCount <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        uint64_t m = 0;
+        for (const char* d = intStart; d < intEnd; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+        for (const char* d = fracStart; d < fracEnd; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
+        double v = static_cast<double>(m);
+        v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
+        out.kind = JsonNumber::Float;
+        out.d = negative ? -v : v;
         return true;
     }
     // The same conversion nlohmann makes of the same characters.

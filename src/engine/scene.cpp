@@ -70,16 +70,23 @@ void Scene::Register(Component* c) {
     comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
 }
 
-void Scene::MoveToEnd(GameObject* obj) {
-    if (!IsAlive(obj)) return;
-    std::vector<GameObject*> subtree;
-    Collect(obj, subtree);
+void Scene::MoveToEnd(GameObject* obj) { MoveToEnd(std::span<GameObject* const>(&obj, 1)); }
+
+void Scene::MoveToEnd(std::span<GameObject* const> objs) {
     std::vector<Component*> moved;
-    for (GameObject* o : subtree)
-        for (auto& c : o->components_) {
-            c->seq_ = nextSeq_++;
-            moved.push_back(c.get());
-        }
+    bool any = false;
+    for (GameObject* obj : objs) {
+        if (!IsAlive(obj)) continue;
+        any = true;
+        std::vector<GameObject*> subtree;
+        Collect(obj, subtree);
+        for (GameObject* o : subtree)
+            for (auto& c : o->components_) {
+                c->seq_ = nextSeq_++;
+                moved.push_back(c.get());
+            }
+    }
+    if (!any) return;
     if (passDepth_ > 0) {
         resortComps_ = true;
         return;

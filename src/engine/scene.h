@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <span>
 #include <vector>
 
 #include "engine/game_object.h"
@@ -47,6 +48,8 @@ public:
     // The components of `obj` and its subtree take their turn in every pass after all others of
     // their execution order, as if created now (hierarchy order, then component order).
     void MoveToEnd(GameObject* obj);
+    // The same for each in turn, the update order worked out once for all of them.
+    void MoveToEnd(std::span<GameObject* const> objs);
 
     // Components registered with the scene, in pass order.
     const std::vector<Component*>& components() const { return comps_; }

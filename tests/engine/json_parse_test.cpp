@@ -90,6 +90,9 @@ TEST(JsonParse, EdgeCasesMatchNlohmann) {
         "0", "-0", "-0.0", "12", "-12", "1.5", "1e3", "1E+3", "2e-3", "-1.25e-7", "123456789012345678",
         "1234567890123456789", "-999999999999999999", "18446744073709551615", "18446744073709551616",
         "1e400", "-1e400", "0.1", "3.141592653589793238462643383279",
+        // both sides of the short path: 15 digits, powers of ten up to 22, long exponents
+        "0.3", "2.675", "-12.34e-5", "123456789012345", "123456789012345.0", "1234567890123456.0", "9007199254740993.0",
+        "1.5e22", "1.5e23", "15e-23", "1e-22", "1e-23", "0.000001", "5e-324", "1e00005", "1e000005", "4.35", "0.1e1",
         // malformed numbers
         "01", "-", "1.", ".5", "1e", "1e+", "+1", "--1", "0x10", "1.5.5", "NaN", "Infinity",
         // strings: escapes, UTF-8, control characters, broken sequences
@@ -105,6 +108,24 @@ TEST(JsonParse, EdgeCasesMatchNlohmann) {
         std::string(300, '[') + std::string(300, ']'), std::string(200, '[') + std::string(200, ']'),
     };
     for (const std::string& text : cases) ExpectAgreesWithNlohmann(text, "case " + json(text).dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// Many short decimals, the shape of every position and size in the content.
+TEST(JsonParse, DecimalsConvertAsNlohmannConverts) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 20000; ++i) {
+        const int digits = 1 + static_cast<int>(rng() % 17);
+        std::string text = rng() % 2 ? "-" : "";
+        std::string all;
+        for (int d = 0; d < digits; ++d) all += static_cast<char>('0' + rng() % 10);
+        const size_t point = rng() % all.size();
+        std::string whole = all.substr(0, point + 1);
+        while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+        text += whole;
+        if (point + 1 < all.size()) text += "." + all.substr(point + 1);
+        if (rng() % 3 == 0) text += "e" + std::to_string(static_cast<int>(rng() % 60) - 30);
+        ExpectAgreesWithNlohmann(text, text);
+    }
 }
 
 // Random damage to real content: whatever nlohmann makes of a damaged text, so does the reader.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -212,4 +213,71 @@ TEST_F(LifecycleTest, CallbacksFollowExecutionOrderThenCreationOrder) {
     for (auto& l : log)
         if (l.find("FixedUpdate") != std::string::npos) fixed.push_back(l);
     EXPECT_EQ(fixed, (std::vector<std::string>{"o0:FixedUpdate", "o10:FixedUpdate", "o20:FixedUpdate"}));
+}
+
+namespace {
+
+// The execution order is fixed per class, as the scene expects of every component.
+template <int N>
+struct Ranked : engine::Component {
+    FL_COMPONENT(Ranked)
+    int ExecutionOrder() const override { return N; }
+};
+
+engine::Component* AddRanked(GameObject* obj, int order) {
+    switch (order) {
+        case 0: return obj->AddComponent<Ranked<0>>();
+        case 1: return obj->AddComponent<Ranked<1>>();
+        case 2: return obj->AddComponent<Ranked<2>>();
+        default: return obj->AddComponent<Ranked<-1>>();
+    }
+}
+
+}  // namespace
+
+// Moving objects to the end, one at a time or several at once, leaves the pass order that of
+// components made in the order: everything else, then each moved subtree in turn.
+TEST_F(LifecycleTest, MovedObjectsTakeTheirTurnLastWithinTheirExecutionOrder) {
+    std::vector<engine::Component*> made;  // creation order, kept as the scene should see it
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 12; ++i) {
+        GameObject* obj = GameObject::Create("O" + std::to_string(i), i % 4 == 3 ? objects[i - 1] : nullptr);
+        objects.push_back(obj);
+        for (int k = 0; k < 1 + i % 3; ++k) {
+            made.push_back(AddRanked(obj, (i * 7 + k * 3) % 4 - 1));
+        }
+    }
+    auto move = [&](std::vector<GameObject*> objs) {
+        for (GameObject* obj : objs) {
+            std::vector<GameObject*> subtree{obj};
+            for (size_t s = 0; s < subtree.size(); ++s)
+                for (int c = 0; c < subtree[s]->childCount(); ++c) subtree.push_back(subtree[s]->GetChild(c));
+            for (GameObject* o : subtree)
+                for (auto& c : o->components()) {
+                    std::erase(made, c.get());
+                    made.push_back(c.get());
+                }
+        }
+        if (objs.size() == 1) engine::Scene::Current().MoveToEnd(objs[0]);
+        else engine::Scene::Current().MoveToEnd(objs);
+    };
+    auto expected = [&] {
+        std::vector<engine::Component*> out = made;
+        std::stable_sort(out.begin(), out.end(),
+                         [](engine::Component* a, engine::Component* b) { return a->ExecutionOrder() < b->ExecutionOrder(); });
+        return out;
+    };
+    auto inScene = [&] {
+        std::vector<engine::Component*> out;
+        for (engine::Component* c : engine::Scene::Current().components())
+            if (std::find(made.begin(), made.end(), c) != made.end()) out.push_back(c);
+        return out;
+    };
+    ASSERT_EQ(inScene(), expected());
+    move({objects[2]});
+    EXPECT_EQ(inScene(), expected());
+    move({objects[6], objects[0], objects[7]});  // 7 is a child of 6: moved again after it
+    EXPECT_EQ(inScene(), expected());
+    move({objects[11], objects[10], objects[11]});
+    EXPECT_EQ(inScene(), expected());
 }
