@@ -49,9 +49,9 @@ public:
     bool Table(UnitLookTable& table) {
         if (!engine::JsonScanner::LocaleReadsNumbers()) return false;
         unsigned seen = 0;
-        bool ok = Object([&](const std::string& key) {
+        bool ok = s_.Members([&](const std::string& key) {
             if (key != "units") return s_.Skip();
-            return First(seen, 1) && Array([&] { return Unit(table); });
+            return First(seen, 1) && s_.Items([&] { return Unit(table); });
         });
         s_.SkipWs();
         return ok && seen == 1 && s_.AtEnd();
@@ -64,28 +64,6 @@ private:
         if (seen & bit) return false;
         seen |= bit;
         return true;
-    }
-
-    template <class F>
-    bool Object(F&& member) {
-        if (!s_.Consume('{')) return false;
-        if (s_.Consume('}')) return true;
-        std::string key;
-        do {
-            s_.SkipWs();
-            if (s_.Peek() != '"' || !s_.String(key) || !s_.Consume(':') || !member(key)) return false;
-        } while (s_.Consume(','));
-        return s_.Consume('}');
-    }
-
-    template <class F>
-    bool Array(F&& item) {
-        if (!s_.Consume('[')) return false;
-        if (s_.Consume(']')) return true;
-        do {
-            if (!item()) return false;
-        } while (s_.Consume(','));
-        return s_.Consume(']');
     }
 
     bool Number(engine::JsonNumber& n) {
@@ -118,7 +96,7 @@ private:
 
     bool Names(std::vector<std::string>& out) {
         out.clear();
-        return Array([&] {
+        return s_.Items([&] {
             s_.SkipWs();
             std::string name;
             if (s_.Peek() != '"' || !s_.String(name)) return false;
@@ -131,7 +109,7 @@ private:
     bool Vec(engine::Vector2& out) {
         unsigned seen = 0;
         engine::Vector2 v;
-        bool ok = Object([&](const std::string& key) {
+        bool ok = s_.Members([&](const std::string& key) {
             if (key == "x") return First(seen, 1) && Float(v.x);
             if (key == "y") return First(seen, 2) && Float(v.y);
             return s_.Skip();
@@ -142,7 +120,7 @@ private:
 
     bool State(GeneratedStateLook& out) {
         unsigned seen = 0;
-        return Object([&](const std::string& key) {
+        return s_.Members([&](const std::string& key) {
             if (key == "frames") return First(seen, 1) && Names(out.frames);
             if (key == "fps") return First(seen, 2) && Float(out.fps);
             if (key == "loop") return First(seen, 4) && Bool(out.loop);
@@ -154,13 +132,13 @@ private:
     bool Unit(UnitLookTable& table) {
         GeneratedUnitLook look;
         unsigned seen = 0;
-        bool ok = Object([&](const std::string& key) {
+        bool ok = s_.Members([&](const std::string& key) {
             if (key == "idx") return First(seen, 1) && Int(look.idx);
             if (key == "size") return First(seen, 2) && Vec(look.size);
             if (key == "pivot") return First(seen, 4) && Vec(look.pivot);
             if (key == "states") {
                 unsigned states = 0;
-                return First(seen, 8) && Object([&](const std::string& name) {
+                return First(seen, 8) && s_.Members([&](const std::string& name) {
                            if (name == "Idle") return First(states, 1) && State(look.idle);
                            if (name == "Move") return First(states, 2) && State(look.move);
                            if (name == "Attack") return First(states, 4) && State(look.attack);
@@ -170,7 +148,7 @@ private:
             }
             if (key == "projectile") {
                 unsigned p = 0;
-                return First(seen, 16) && Object([&](const std::string& k) {
+                return First(seen, 16) && s_.Members([&](const std::string& k) {
                            if (k == "frames") return First(p, 1) && Names(look.projectileFrames);
                            if (k == "fps") return First(p, 2) && Float(look.projectileFps);
                            if (k == "size") return First(p, 4) && Vec(look.projectileSize);
@@ -179,7 +157,7 @@ private:
             }
             if (key == "explosion") {
                 unsigned e = 0;
-                return First(seen, 32) && Object([&](const std::string& k) {
+                return First(seen, 32) && s_.Members([&](const std::string& k) {
                            if (k == "frames") return First(e, 1) && Names(look.explosionFrames);
                            if (k == "size") return First(e, 2) && Vec(look.explosionSize);
                            return s_.Skip();

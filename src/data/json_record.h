@@ -233,15 +233,13 @@ bool Read(engine::JsonScanner& s, E& out) {
 
 template <class U>
 bool Read(engine::JsonScanner& s, std::vector<U>& out) {
-    if (!s.Consume('[')) return false;
     out.clear();
-    if (s.Consume(']')) return true;
-    do {
+    return s.Items([&] {
         U item{};
         if (!Read(s, item)) return false;
         out.push_back(std::move(item));
-    } while (s.Consume(','));
-    return s.Consume(']');
+        return true;
+    });
 }
 
 // The member named `key`, read into its field; a key that names no field is checked and skipped.
@@ -268,17 +266,10 @@ template <JsonRecord T>
 bool Read(engine::JsonScanner& s, T& out) {
     constexpr size_t kFields = std::tuple_size_v<std::decay_t<decltype(JsonFields<T>::fields)>>;
     static_assert(kFields <= 64, "fields are told apart by the bits of one word");
-    if (!s.Consume('{')) return false;
-    if (s.Consume('}')) return true;
     uint64_t seen = 0;
     size_t next = 0;
-    std::string key;
-    do {
-        s.SkipWs();
-        if (s.Peek() != '"' || !s.String(key) || !s.Consume(':')) return false;
-        if (!Member(s, key, out, seen, next, std::make_index_sequence<kFields>{})) return false;
-    } while (s.Consume(','));
-    return s.Consume('}');
+    return s.Members(
+        [&](const std::string& key) { return Member(s, key, out, seen, next, std::make_index_sequence<kFields>{}); });
 }
 
 }  // namespace json_direct

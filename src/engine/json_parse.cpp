@@ -27,26 +27,8 @@ bool JsonScanner::Skip(int depth) {
     SkipWs();
     if (p_ >= end_) return false;
     switch (*p_) {
-        case '{': {
-            if (++depth > kMaxDepth) return false;
-            ++p_;
-            if (Consume('}')) return true;
-            std::string key;
-            do {
-                SkipWs();
-                if (Peek() != '"' || !String(key) || !Consume(':') || !Skip(depth)) return false;
-            } while (Consume(','));
-            return Consume('}');
-        }
-        case '[': {
-            if (++depth > kMaxDepth) return false;
-            ++p_;
-            if (Consume(']')) return true;
-            do {
-                if (!Skip(depth)) return false;
-            } while (Consume(','));
-            return Consume(']');
-        }
+        case '{': return ++depth <= kMaxDepth && Members([&](const std::string&) { return Skip(depth); });
+        case '[': return ++depth <= kMaxDepth && Items([&] { return Skip(depth); });
         case '"': {
             std::string s;
             return String(s);
@@ -100,61 +82,24 @@ bool JsonScanner::Value(json& out, int depth) {
 
 bool JsonScanner::Object(json& out, int depth) {
     if (depth > kMaxDepth) return false;
-    ++p_;  // {
     out = json::object();
     auto& members = *out.get_ptr<json::object_t*>();
-    SkipWs();
-    if (p_ < end_ && *p_ == '}') {
-        ++p_;
-        return true;
-    }
-    for (;;) {
-        SkipWs();
-        if (p_ >= end_ || *p_ != '"') return false;
-        std::string key;
-        if (!String(key)) return false;
-        SkipWs();
-        if (p_ >= end_ || *p_ != ':') return false;
-        ++p_;
+    return Members([&](std::string& key) {
         SkipWs();
         // A repeated key keeps its last value, as nlohmann's own reader does.
-        if (!Value(members[std::move(key)], depth)) return false;
-        SkipWs();
-        if (p_ >= end_) return false;
-        if (*p_ == ',') {
-            ++p_;
-            continue;
-        }
-        if (*p_ != '}') return false;
-        ++p_;
-        return true;
-    }
+        return Value(members[std::move(key)], depth);
+    });
 }
 
 bool JsonScanner::Array(json& out, int depth) {
     if (depth > kMaxDepth) return false;
-    ++p_;  // [
     out = json::array();
     auto& items = *out.get_ptr<json::array_t*>();
-    SkipWs();
-    if (p_ < end_ && *p_ == ']') {
-        ++p_;
-        return true;
-    }
-    for (;;) {
+    return Items([&] {
         SkipWs();
         items.emplace_back();
-        if (!Value(items.back(), depth)) return false;
-        SkipWs();
-        if (p_ >= end_) return false;
-        if (*p_ == ',') {
-            ++p_;
-            continue;
-        }
-        if (*p_ != ']') return false;
-        ++p_;
-        return true;
-    }
+        return Value(items.back(), depth);
+    });
 }
 
 static bool Continuation(unsigned char c, unsigned char lo = 0x80, unsigned char hi = 0xBF) {

@@ -43,6 +43,29 @@ public:
         return false;
     }
 
+    // After whitespace, an object: member(key) for each member, which must read its value.
+    template <class F>
+    bool Members(F&& member) {
+        if (!Consume('{')) return false;
+        if (Consume('}')) return true;
+        std::string key;
+        do {
+            SkipWs();
+            if (Peek() != '"' || !String(key) || !Consume(':') || !member(key)) return false;
+        } while (Consume(','));
+        return Consume('}');
+    }
+    // After whitespace, an array: item() for each item, which must read it.
+    template <class F>
+    bool Items(F&& item) {
+        if (!Consume('[')) return false;
+        if (Consume(']')) return true;
+        do {
+            if (!item()) return false;
+        } while (Consume(','));
+        return Consume(']');
+    }
+
     // At a '"': the string, escapes decoded.
     bool String(std::string& out);
     // At a number's first character.
