@@ -4,7 +4,8 @@
 #   1. the idle placement screen: CPU seconds the game uses in SECONDS of wall time, against the
 #      floor frontline_floor_present (the same screen as one PNG presented 60 times a second),
 #      run in turn, RUNS times each; medians and their ratio;
-#   2. battles in the window (BM_WindowBattle: presented and logical frames per second).
+#   2. battles in the window (BM_WindowBattle: presented and logical frames per second), and the
+#      same battles' frame drawn over and over (BM_WindowDraw: drawing alone, CPU per frame).
 #   bench/window.sh [SECONDS] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,4 +54,4 @@ f=$(echo $floor | median)
 echo "idle placement screen, $seconds s: game $g s CPU (runs: $game), present loop $f s (runs: $floor)"
 awk -v g="$g" -v f="$f" 'BEGIN { printf "idle ratio game/floor: %.3f\n", g / f }'
 
-"$build/frontline_bench" --benchmark_filter=BM_WindowBattle 2>/dev/null | grep BM_
+"$build/frontline_bench" --benchmark_filter='BM_Window(Battle|Draw)' 2>/dev/null | grep BM_

@@ -3,7 +3,14 @@
 // side (the field of BM_StepAndFrame, nobody dies) for five seconds and counts the frames the
 // window presented and the logical frames the game ran. 60 logical frames a second means the
 // game keeps time; presented frames below that mean frames were run without being drawn.
+// BM_WindowDraw/N draws the same battle's frame again and again with nothing else running: the
+// cost of drawing and presenting alone, with the CPU of every thread (the software GL's too) per
+// frame, which the machine's load disturbs less than frame rates (LP_NUM_THREADS=0 has Mesa's
+// software GL draw on the calling thread: no waiting on its slowest thread).
 // Needs a display: run under xvfb-run (bench/window.sh does).
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -14,26 +21,44 @@
 
 namespace {
 
-void BM_WindowBattle(benchmark::State& state) {
+// CPU seconds of the whole process, every thread.
+double ProcessCpu() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// The window and a battle of `perSide` units a side under way (the field of BM_StepAndFrame,
+// nobody dies); null with the benchmark skipped when there is no window.
+std::unique_ptr<fl_bench::MainSceneFixture> WindowBattle(benchmark::State& state, int perSide) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display (run under xvfb-run)");
-        return;
+        return nullptr;
     }
     std::unique_ptr<fl_bench::MainSceneFixture> fixture;
     try {
         fixture = std::make_unique<fl_bench::MainSceneFixture>(60, true, std::make_unique<engine::SdlBackend>(), true);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
-    fixture->PlaceStacked(static_cast<int>(state.range(0)));
+    fixture->PlaceStacked(perSide);
     BattleView& battle = fixture->battle();
     battle.ButtonPlayBattle();
     for (BaseUnit* u : battle.allyList) u->maxHp = u->hp = 1000000000;
     for (BaseUnit* u : battle.enemyList) u->maxHp = u->hp = 1000000000;
+    for (int i = 0; i < 30; ++i) engine::Engine::Get().RunFrame();  // attacks under way
+    return fixture;
+}
+
+void BM_WindowBattle(benchmark::State& state) {
+    std::unique_ptr<fl_bench::MainSceneFixture> fixture = WindowBattle(state, static_cast<int>(state.range(0)));
+    if (!fixture) return;
+    BattleView& battle = fixture->battle();
     engine::Engine& eng = engine::Engine::Get();
-    for (int i = 0; i < 30; ++i) eng.RunFrame();  // attacks under way
     double presented = 0, logical = 0, seconds = 0;
+    const double cpu0 = ProcessCpu();
     for (auto _ : state) {
         int64_t firstFrame = engine::Time::frameCount();
         double start = eng.backend().RealTime();
@@ -49,8 +74,29 @@ void BM_WindowBattle(benchmark::State& state) {
     }
     state.counters["presented_fps"] = presented / seconds;
     state.counters["logical_fps"] = logical / seconds;
+    state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpu0) * 1000.0 / std::max(1.0, presented);
     if (battle.curBattleStateType != BattleStateType::Play) state.SkipWithError("the battle ended");
 }
 BENCHMARK(BM_WindowBattle)->Arg(50)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_WindowDraw(benchmark::State& state) {
+    std::unique_ptr<fl_bench::MainSceneFixture> fixture = WindowBattle(state, static_cast<int>(state.range(0)));
+    if (!fixture) return;
+    auto& window = static_cast<engine::SdlBackend&>(engine::Engine::Get().backend());
+    double frames = 0, seconds = 0;
+    const double cpu0 = ProcessCpu();
+    for (auto _ : state) {
+        double start = window.RealTime();
+        while (window.RealTime() - start < 3.0) {
+            window.painter().Paint();
+            SDL_RenderPresent(window.renderer());
+            ++frames;
+        }
+        seconds += window.RealTime() - start;
+    }
+    state.counters["fps"] = frames / seconds;
+    state.counters["cpu_ms_per_frame"] = (ProcessCpu() - cpu0) * 1000.0 / std::max(1.0, frames);
+}
+BENCHMARK(BM_WindowDraw)->Arg(500)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

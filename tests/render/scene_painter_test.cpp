@@ -167,6 +167,39 @@ TEST_F(RenderTest, SpriteImagesAreMirroredAndTinted) {
     }
 }
 
+TEST_F(RenderTest, AHitFlashEndsWithItsFrameAndTheNextOneShowsTheImageAsBefore) {
+    // The flash is the last copy of its texture in that frame; nothing of it may carry over.
+    engine::Application::SetContentPath(dir_.string());
+    WriteColumnsPng(Path("sprites/duo.png"), {{100, 60, 20, 255}, {0, 0, 255, 255}}, 1);
+    auto& scene = engine::Scene::Current();
+    scene.BeginBuild();
+    MakeCamera({0.5f, 0.5f, 0.5f, 1});
+    auto* sr = Box("Duo", {0, 0, 0}, {2, 1}, Color::White());
+    sr->sprite = "duo";
+    scene.EndBuild();
+    struct Frame {
+        const char* what;
+        float flash;
+        SDL_Color left;
+    };
+    const Frame frames[] = {
+        {"plain", 0, {100, 60, 20, 255}},
+        {"flashing: the image added twice over itself", 1, {255, 180, 60, 255}},
+        {"after the flash", 0, {100, 60, 20, 255}},
+        {"flashing again", 1, {255, 180, 60, 255}},
+        {"and after it", 0, {100, 60, 20, 255}},
+    };
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(f.what);
+        sr->flash = f.flash;
+        auto img = Paint();
+        SDL_Color l = img->At(590, 360);
+        EXPECT_TRUE(Near(l, f.left.r, f.left.g, f.left.b)) << int(l.r) << "," << int(l.g) << "," << int(l.b);
+        SDL_Color around = img->At(400, 360);
+        EXPECT_TRUE(Near(around, 128, 128, 128)) << int(around.r) << "," << int(around.g) << "," << int(around.b);
+    }
+}
+
 TEST_F(RenderTest, SpritesDrawBySortingOrderThenHierarchyOrderAndOnlyWhenActive) {
     auto& scene = engine::Scene::Current();
     scene.BeginBuild();

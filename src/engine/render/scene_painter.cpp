@@ -74,6 +74,13 @@ bool ScenePainter::Init(std::string* error) { return font_.Open(error); }
 
 SDL_FRect ScenePainter::ToTopLeft(const Rect& r) { return {r.x, kScreenH - (r.y + r.height), r.width, r.height}; }
 
+void ScenePainter::Cover(SDL_Texture* texture, bool opaque, Color c) {
+    // An opaque image at full alpha replaces what lies beneath whether blended or not; copied, it
+    // costs a software GL far less. Set on every use: the texture keeps its mode between frames.
+    draw_.SetTextureBlendMode(texture, batch_ && opaque && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Modulate(draw_, texture, c);
+}
+
 void ScenePainter::Fill(const SDL_FRect& box, Color c) {
     if (!(c.a > 0)) return;
     // An opaque fill blends to its own colour: copied, it costs a fraction (in software).
@@ -102,18 +109,29 @@ void ScenePainter::Draw() {
     shownValid_ = true;
 }
 
+bool ScenePainter::Letterboxed() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return true;
+    return static_cast<int64_t>(w) * Screen::height() != static_cast<int64_t>(h) * Screen::width();
+}
+
 void ScenePainter::Record() {
     draw_.Begin();
-    // Clearing covers the letterbox bars too; the game screen gets the camera's colour.
-    draw_.SetDrawColor(0, 0, 0, 255);
-    draw_.Clear();
     Camera* camera = Camera::main();
-    if (camera && camera->gameObject()->activeInHierarchy()) {
-        Color bg = camera->backgroundColor;
-        bg.a = 1;
-        Fill({0, 0, kScreenW, kScreenH}, bg);
-        PaintSprites(*camera);
+    const bool field = camera && camera->gameObject()->activeInHierarchy();
+    Color bg = field ? camera->backgroundColor : Color{0, 0, 0, 1};
+    bg.a = 1;
+    // Clearing covers the letterbox bars too, which stay black; the game screen gets the camera's
+    // colour. Without bars one clear gives both, and clearing is the cheapest fill there is.
+    if (field && batch_ && !Letterboxed()) {
+        draw_.SetDrawColor(Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
+        draw_.Clear();
+    } else {
+        draw_.SetDrawColor(0, 0, 0, 255);
+        draw_.Clear();
+        if (field) Fill({0, 0, kScreenW, kScreenH}, bg);
     }
+    if (field) PaintSprites(*camera);
     PaintUi();
     texts_.EndFrame();
     fitter_.EndFrame();
@@ -170,7 +188,7 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
         dst = {box.x + box.w * ox, box.y + box.h * oy, box.w * fw, box.h * fh};
         src = &img->src;
     }
-    Modulate(draw_, img->texture, sr.color);
+    Cover(img->texture, img->opaque, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
     draw_.CopyEx(img->texture, src, dst, static_cast<SDL_RendererFlip>(flip));
     if (sr.flash > 0) {
@@ -187,7 +205,7 @@ void ScenePainter::PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry
                               float pixelsPerUnit) {
     const float tw = sr.tileSize.x * pixelsPerUnit, th = sr.tileSize.y * pixelsPerUnit;
     if (!(tw >= 1) || !(th >= 1) || img.width <= 0 || img.height <= 0) return;
-    Modulate(draw_, img.texture, sr.color);
+    Cover(img.texture, img.opaque, sr.color);
     // Tiles start at the lower-left corner; only those on screen are drawn, the last ones cut.
     const float bottom = box.y + box.h;
     const float x0 = box.x + std::floor(std::max(0.0f, -box.x) / tw) * tw;
@@ -290,7 +308,7 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
         return;
     }
     if (image.sliceBorder > 0) {
-        Modulate(draw_, img->texture, color);
+        Cover(img->texture, img->opaque, color);
         PaintSliced(img->texture, img->width, img->height, image.sliceBorder, box);
         return;
     }
@@ -302,7 +320,7 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
         dst.x = box.x + (box.w - dst.w) * 0.5f;
         dst.y = box.y + (box.h - dst.h) * 0.5f;
     }
-    Modulate(draw_, img->texture, color);
+    Cover(img->texture, img->opaque, color);
     draw_.Copy(img->texture, nullptr, dst);
 }
 

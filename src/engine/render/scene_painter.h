@@ -73,6 +73,10 @@ private:
     void PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
+    // Modulates a texture for a copy, blending it unless it is opaque where it is drawn.
+    void Cover(SDL_Texture* texture, bool opaque, Color c);
+    // Whether the game screen leaves bars of the output uncovered.
+    bool Letterboxed() const;
     void Record();
     void Draw();
 

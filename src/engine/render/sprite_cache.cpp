@@ -30,6 +30,25 @@ std::string SpriteCache::PathOf(const std::string& name) {
     return path;
 }
 
+namespace {
+bool WhollyOpaque(SDL_Surface* image) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return false;
+    bool opaque = true;
+    for (int y = 0; opaque && y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x)
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+    }
+    SDL_FreeSurface(argb);
+    return opaque;
+}
+}  // namespace
+
 SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string& name, const std::string& from) {
     Entry e;
     e.texture = image ? SDL_CreateTextureFromSurface(renderer_, image) : nullptr;
@@ -38,6 +57,9 @@ SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string&
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         // Sprites are drawn at any size: smooth, in the window and in captures alike.
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
+        // An image that covers what lies beneath can be copied without blending, which costs a
+        // software GL a good part of a frame (captures keep blending everything).
+        e.opaque = pack_ && WhollyOpaque(image);
     } else {
         Log::Info("sprite \"{}\": cannot read {}: {}; drawing a placeholder box", name, from, IMG_GetError());
     }
@@ -242,7 +264,8 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
     if (!p.texture) {
         const Entry* e = Get(name);
         if (!e && Coming(name)) return nullptr;
-        if (e) p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true};
+        if (e)
+            p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true, e->opaque};
     }
     coming_.erase(name);
     auto [pos, inserted] = packed_.emplace(name, p);

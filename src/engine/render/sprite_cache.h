@@ -29,6 +29,7 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // the image's own size
+        bool opaque = false;        // every pixel wholly opaque (known where the cache packs)
     };
     // Where an image is drawn from: `src` in `texture` holds the part `trim` of the image (image
     // pixels, origin top left); outside it the image is transparent. Unpacked: the whole texture,
@@ -39,6 +40,7 @@ public:
         SDL_Rect src{};
         SDL_Rect trim{};
         bool whole = true;
+        bool opaque = false;
     };
 
     SpriteCache(SDL_Renderer* renderer, bool pack = false) : renderer_(renderer), pack_(pack) {}

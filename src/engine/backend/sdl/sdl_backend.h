@@ -37,6 +37,7 @@ public:
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
     bool softwareRenderer() const { return software_; }
+    ScenePainter& painter() { return *painter_; }
 
     // The store key of the window's size and fullscreen state (JSON, outside the records).
     static constexpr const char* kWindowStateKey = "frontline.window";
