@@ -22,6 +22,21 @@ case $target in
   unit_templates) seed content/unit_templates.json tests/fixtures/battles/content/unit_templates.json ;;
   content_json) seed content/units.json content/localization.json content/stages.json content/stattree.json \
     tests/fixtures/battles/content/{units,localization,stages,stattree}.json ;;
+  json_parse | json_record)
+    seed content/*.json tests/fixtures/battles/content/*.json build/fuzz/assets/sprites/units/looks.json
+    # Whole files are slow to mutate: each also as its first two records, in the file's own shape.
+    python3 - "$corpus" content/*.json tests/fixtures/battles/content/*.json <<'CUT'
+import json, os, sys
+for i, path in enumerate(sys.argv[2:]):
+    value = json.load(open(path, encoding="utf-8"))
+    if isinstance(value, list):
+        value = value[:2]
+    elif isinstance(value, dict):
+        value = {k: v[:2] if isinstance(v, list) else v for k, v in value.items()}
+    with open(os.path.join(sys.argv[1], f"seed-cut{i}-{os.path.basename(path)}"), "w", encoding="utf-8") as out:
+        json.dump(value, out, ensure_ascii=False, indent=1)
+CUT
+    ;;
   base64) seed tests/fixtures/nrbf/*.b64 ;;
   nrbf) for f in tests/fixtures/nrbf/*.b64; do base64 -d <"$f" >"$corpus/seed-$(basename "$f" .b64).bin"; done ;;
   script_steps)
@@ -39,8 +54,13 @@ STEPS
     ;;
 esac
 
+# The JSON targets mutate with JSON's tokens and the content files' keys.
+# Their inputs are kept short (the seeds are cut above) so that each run tries many.
+dict=()
+[[ $target == json_* ]] && dict=(-dict=fuzz/json.dict -max_len=16384)
+
 # Undefined behaviour is a finding like a crash: the first one stops the run with its input kept.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 # An input that runs for 25 s counts as a hang (libFuzzer would wait 20 minutes).
 exec "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work/$target-" "$corpus" >"$work/$target.log" 2>&1
+  "${dict[@]}" -artifact_prefix="$work/$target-" "$corpus" >"$work/$target.log" 2>&1
