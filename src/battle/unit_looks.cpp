@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -28,6 +29,18 @@ std::vector<std::string> Names(const json& o) {
     return out;
 }
 
+// The hit pose as nlohmann's get<int>() converts it, except a float that no int holds (its
+// conversion would be undefined): that keeps the default, as an unusable size does.
+int Strike(const json& state) {
+    auto it = state.find("strike");
+    if (it == state.end()) return -1;
+    if (it->is_number_float()) {
+        const double v = it->get<double>();
+        if (!(v > std::numeric_limits<int>::min() - 1.0 && v < std::numeric_limits<int>::max() + 1.0)) return -1;
+    }
+    return it->get<int>();
+}
+
 GeneratedStateLook State(const json& states, const char* name) {
     GeneratedStateLook s;
     auto it = states.find(name);
@@ -35,7 +48,7 @@ GeneratedStateLook State(const json& states, const char* name) {
     s.frames = Names(it->value("frames", json::array()));
     s.fps = it->value("fps", 12.0f);
     s.loop = it->value("loop", false);
-    s.strike = it->value("strike", -1);
+    s.strike = Strike(*it);
     return s;
 }
 

@@ -2,6 +2,7 @@
 // whatever the template's timing, and every shipped roster row has its look.
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "battle/unit_looks.h"
@@ -193,6 +194,25 @@ TEST(UnitLookTable, ReadsAsTheWholeDocumentDoes) {
     };
     for (const std::string& text : cases)
         EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << text;
+}
+
+// The hit pose converts as an int would; a float no int holds keeps the default instead of an
+// undefined conversion (found by fuzzing the looks' two readings against each other).
+TEST(UnitLookTable, AStrikeBeyondAnIntKeepsTheDefault) {
+    const struct {
+        const char* strike;
+        int read;
+    } cases[] = {{"3", 3}, {"2.5", 2}, {"-2147483648", std::numeric_limits<int>::min()}, {"2147483647.5", 2147483647},
+                 {"-2147483648.5", std::numeric_limits<int>::min()}, {"2147483648.0", -1}, {"1e10", -1}, {"-1e300", -1}};
+    for (const auto& c : cases) {
+        const std::string text = std::string(R"({"units": [{"idx": 1, "states": {"Idle": {"frames": ["a"]},
+            "Move": {"frames": ["b"]}, "Attack": {"frames": ["c"], "strike": )") + c.strike +
+                                 R"(}, "Die": {"frames": ["d"]}}}]})";
+        const UnitLookTable table = UnitLookTable::Parse(text);
+        ASSERT_EQ(table.units.size(), 1u) << c.strike;
+        EXPECT_EQ(table.units[0].attack.strike, c.read) << c.strike;
+        EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << c.strike;
+    }
 }
 
 }  // namespace
