@@ -25,7 +25,7 @@ case $target in
   json_parse | json_record)
     seed content/*.json tests/fixtures/battles/content/*.json build/fuzz/assets/sprites/units/looks.json
     # Whole files are slow to mutate: each also as its first two records, in the file's own shape.
-    python3 - "$corpus" content/*.json tests/fixtures/battles/content/*.json <<'CUT'
+    python3 - "$corpus" content/*.json tests/fixtures/battles/content/*.json $(ls build/fuzz/assets/sprites/units/looks.json 2>/dev/null) <<'CUT'
 import json, os, sys
 for i, path in enumerate(sys.argv[2:]):
     value = json.load(open(path, encoding="utf-8"))
