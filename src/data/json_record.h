@@ -258,7 +258,7 @@ bool Member(engine::JsonScanner& s, const std::string& key, T& out, uint64_t& se
     if (seen & bit) return false;
     seen |= bit;
     bool ok = false;
-    ((I == found ? (ok = Read(s, out.*(std::get<I>(JsonFields<T>::fields).member)), true) : false) || ...);
+    (void)((I == found ? (ok = Read(s, out.*(std::get<I>(JsonFields<T>::fields).member)), true) : false) || ...);
     return ok;
 }
 

@@ -58,6 +58,19 @@ test('after the first visit the game starts with the server gone', { timeout: 18
         await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done, { once: true }));
       }
     });
+    // Every unit's figures too, the ones the game never asked for on this visit included.
+    const kept = await t.page.evaluate(async () => {
+      const names = [];
+      for (const key of await caches.keys()) {
+        for (const r of await (await caches.open(key)).keys()) names.push(new URL(r.url).pathname);
+      }
+      return names;
+    });
+    const later = fs.readdirSync(path.join(b.PAGE, 'assets'), { recursive: true })
+      .filter((f) => fs.statSync(path.join(b.PAGE, 'assets', f)).isFile());
+    assert.ok(later.length > 0, 'no files are fetched on first use');
+    const missing = later.filter((f) => !kept.some((k) => k.endsWith('/assets/' + f.split(path.sep).join('/'))));
+    assert.deepEqual(missing, [], 'the service worker did not keep these for an offline start');
     const url = server.url;
     server.stop();
     server = null;

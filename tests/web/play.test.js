@@ -148,3 +148,41 @@ test('a phone player plays the first minute by touch, and a reload keeps the pro
     server.stop();
   }
 });
+
+test('a unit figure whose download fails is fetched again until it comes', { timeout: 180000 }, async () => {
+  const server = await b.serve();
+  const { browser, close } = await b.launch();
+  try {
+    const t = await b.phonePage(browser);
+    // Straight to the network, so the failures below reach the game and not a worker's copy.
+    await t.page.setBypassServiceWorker(true);
+    await t.page.setRequestInterception(true);
+    let asked = 0;
+    t.page.on('request', (r) => {
+      if (/\/assets\/sprites\/units\/1\.webp$/.test(new URL(r.url()).pathname) && ++asked <= 2) {
+        r.abort('internetdisconnected');
+        return;
+      }
+      r.continue();
+    });
+    await t.page.goto(server.url);
+    await b.waitForGame(t.page);
+    await b.waitShown(t.page, LANGUAGE);
+    await b.tapObject(t, LANGUAGE);
+    await b.waitShown(t.page, TUTORIAL_CLOSE);
+    await b.tapObject(t, TUTORIAL_CLOSE);
+    await b.frames(t.page, 5);
+    await b.tapObject(t, ROSTER_FIRST);
+    await dragRow(t, ROW_A, 15.1, 17.4);
+    // Two refusals, then the third try (one second, then two seconds later) gets it.
+    const start = Date.now();
+    while (asked < 3 && Date.now() - start < 20000) await b.frames(t.page, 10);
+    assert.equal(asked, 3, `the figures were asked for ${asked} times`);
+    await b.frames(t.page, 20);
+    assert.ok(!t.logs.some((l) => /could not download/.test(l)), t.logs.join('\n'));
+    await b.screenshot(t.page, 'page-figure-fetched-again');
+  } finally {
+    await close();
+    server.stop();
+  }
+});

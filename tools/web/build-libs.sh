@@ -31,7 +31,7 @@ for p in "${DEV_PACKAGES[@]}"; do
   upstream=${ver#*:}
   unpacked[$src]="$src-${upstream%-*}"
 done
-manifest+="emcc $(emcc --version | head -1)"$'\n'
+manifest+="emcc $(emcc --version | sed -n 1p)"$'\n'
 manifest+="script $(sha256sum "$0" | cut -c1-16)"$'\n'
 key=$(printf '%s' "$manifest" | sha256sum | cut -c1-16)
 prefix="$root/$key"

@@ -47,7 +47,8 @@ def main():
     (out / "manifest.webmanifest").write_bytes((src / "manifest.webmanifest").read_bytes())
 
     cached = ["./", "index.html", "manifest.webmanifest"] + PROGRAM + ICONS
-    # Fetched by the game on first use (WebP, sent as it is); kept by the worker when fetched.
+    # Fetched by the game on first use (WebP, sent as it is); the worker fetches the rest of them
+    # behind the game's back, so a later visit offline still has every unit's figures.
     later = sorted(p for p in (out / "assets").rglob("*") if p.is_file()) if (out / "assets").is_dir() else []
     version = hashlib.sha256()
     for name in cached[1:]:
@@ -56,6 +57,7 @@ def main():
         version.update(p.relative_to(out).as_posix().encode() + b"\0" + p.read_bytes())
     worker = (src / "sw.js").read_text(encoding="utf-8")
     worker = worker.replace("@VERSION@", version.hexdigest()[:16]).replace("@FILES@", json.dumps(cached))
+    worker = worker.replace("@LATER@", json.dumps([p.relative_to(out).as_posix() for p in later]))
     (out / "sw.js").write_text(worker, encoding="utf-8")
 
     compressed = {}

@@ -1,13 +1,18 @@
 // Offline start: the first visit keeps every file of this build; later visits are served from
 // that copy, and a new build (a new version below) replaces it. What the game fetches on first
-// use (assets/) is kept when it comes.
+// use (assets/) is not needed to start: the worker fetches it after the rest, each file on its
+// own so one that fails does not cost the offline start, and keeps what the game fetches itself.
 'use strict';
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
+const LATER = @LATER@;
 const CACHE = 'frontline-' + VERSION;
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  event.waitUntil(caches.open(CACHE)
+    .then((cache) => cache.addAll(FILES)
+      .then(() => Promise.all(LATER.map((file) => cache.add(file).catch(() => undefined)))))
+    .then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -42,21 +42,49 @@ EM_JS(void, OpenPage, (const char* url), {
 
 // Assets left out of the page's first download (tools/web/pack_assets.py) are in the page's
 // assets/ folder; each is fetched once, when first asked for, to its place in the file system.
+// A phone's network drops now and then: a failed fetch is tried again a few times, further apart,
+// before the images it holds are given up for this run (drawn as placeholder boxes).
+constexpr int kFetchTries = 4;
+constexpr int kFirstRetryMs = 1000;
+
 enum class Arrival { OnItsWay, Here, Failed };
-std::unordered_map<std::string, Arrival>& Requests() {
-    static std::unordered_map<std::string, Arrival> requests;  // by file
+struct Request {
+    std::string relative;
+    Arrival state = Arrival::OnItsWay;
+    int tries = 0;
+};
+std::unordered_map<std::string, Request>& Requests() {
+    static std::unordered_map<std::string, Request> requests;  // by file
     return requests;
 }
-void Arrived(const char* file) { Requests()[file] = Arrival::Here; }
+void Arrived(const char* file);
+void NotArrived(const char* file);
+void Fetch(const std::string& file, Request& r) {
+    ++r.tries;
+    emscripten_async_wget(("assets/" + r.relative).c_str(), file.c_str(), Arrived, NotArrived);
+}
+void Arrived(const char* file) { Requests()[file].state = Arrival::Here; }
+void RetryFetch(void* key) {
+    // Map nodes stay where they are, so the key handed to the timer is still the entry's.
+    const std::string& file = *static_cast<const std::string*>(key);
+    Fetch(file, Requests().at(file));
+}
 void NotArrived(const char* file) {
-    Requests()[file] = Arrival::Failed;
-    Log::Info("could not download {} for the page", file);
+    auto it = Requests().find(file);
+    if (it == Requests().end()) return;
+    Request& r = it->second;
+    if (r.tries < kFetchTries) {
+        emscripten_async_call(RetryFetch, const_cast<std::string*>(&it->first), kFirstRetryMs << (r.tries - 1));
+        return;
+    }
+    r.state = Arrival::Failed;
+    Log::Info("could not download {} for the page after {} tries", file, r.tries);
 }
 bool RequestAsset(const std::string& relative) {
     const std::string file = Application::generatedAssetsPath() + "/" + relative;
-    auto [it, fresh] = Requests().try_emplace(file, Arrival::OnItsWay);
-    if (fresh) emscripten_async_wget(("assets/" + relative).c_str(), file.c_str(), Arrived, NotArrived);
-    return it->second == Arrival::OnItsWay;
+    auto [it, fresh] = Requests().try_emplace(file, Request{relative});
+    if (fresh) Fetch(it->first, it->second);
+    return it->second.state == Arrival::OnItsWay;
 }
 
 }  // namespace
