@@ -36,9 +36,11 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 // Frame "a" (4x3: red and blue side by side in a clear border), frame "b" (3x3: green in the
-// middle) and frame "c", the same pixels as "a", cut from one 4x6 sheet.
+// middle), frame "c", the same pixels as "a", and frame "e" (2x1: red and blue, no clear border,
+// so it never packs), cut from one 4x6 sheet.
 constexpr const char* kIndex =
-    R"({"units/7": {"image": "units/7.png", "frames": {"a": [0, 0, 4, 3], "b": [0, 3, 3, 3], "c": [0, 0, 4, 3]}}})";
+    R"({"units/7": {"image": "units/7.png", "frames": {"a": [0, 0, 4, 3], "b": [0, 3, 3, 3], "c": [0, 0, 4, 3],)"
+    R"( "e": [1, 1, 2, 1]}}})";
 void WriteSheet(const std::string& assets) {
     WritePng(assets + "/sprites/units/7.png", 4, 6, {{1, 1, kRed}, {2, 1, kBlue}, {1, 4, kGreen}});
     WriteText(assets + "/sprites/sheets.json", kIndex);
@@ -110,6 +112,12 @@ TEST_F(SpriteSheetTest, ImagesWithoutAFileOfTheirOwnAreCutFromTheirSheetReadOnce
         EXPECT_EQ(Pixel(cache, "units/7/b", 0, 1).a, 0);
         EXPECT_TRUE(Same(Pixel(cache, "units/7/c", 2, 1), kBlue));
         EXPECT_EQ(packed_, pack ? 7 : 0);
+        // An image that does not pack came in with the first too, whole.
+        const auto* e = cache.GetPacked("units/7/e");
+        ASSERT_NE(e, nullptr);
+        EXPECT_TRUE(e->whole);
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/e", 0, 0), kRed));
+        EXPECT_TRUE(Same(Pixel(cache, "units/7/e", 1, 0), kBlue));
         if (!pack) {
             const auto* b = cache.Get("units/7/b");
             ASSERT_NE(b, nullptr);

@@ -227,6 +227,10 @@ bool SpriteCache::Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out) {
     return true;
 }
 
+SpriteCache::Packed SpriteCache::Whole(const Entry& e) {
+    return {e.texture, e.width, e.height, {0, 0, e.width, e.height}, {0, 0, e.width, e.height}, true, e.opaque};
+}
+
 SpriteCache::Packed SpriteCache::MakePacked(SDL_Surface* raw) {
     Packed p;
     SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
@@ -249,11 +253,18 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
             p = MakePacked(raw);
             if (raw) SDL_FreeSurface(raw);
         } else if (const SheetPlace* place = FindInSheet(name)) {
-            // The whole sheet at once; an image that does not pack is had unpacked below.
+            // The whole sheet at once, each image packed or, when it does not pack (it reaches its
+            // edge), whole in a texture of its own: the sheet is not read again for any of them.
+            const std::string& image = sheets_.at(place->sheet).image;
             const SheetRead read = ForEachInSheet(place->sheet, [&](const std::string& n, SDL_Surface* part) {
-                if (place->key == n) p = MakePacked(part);
-                if (n == name || packed_.count(n)) return;
-                if (Packed q = MakePacked(part); q.texture) packed_.emplace(n, q);
+                if (place->key != n && packed_.count(n)) return;
+                Packed q = MakePacked(part);
+                if (!q.texture) {
+                    if (!entries_.count(n)) entries_.emplace(n, MakeEntry(part, n, image));
+                    q = Whole(entries_.at(n));
+                }
+                if (place->key == n) p = q;
+                if (n != name) packed_.emplace(n, q);
             });
             if (read == SheetRead::Coming) {
                 coming_.insert(name);
@@ -264,8 +275,7 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
     if (!p.texture) {
         const Entry* e = Get(name);
         if (!e && Coming(name)) return nullptr;
-        if (e)
-            p = {e->texture, e->width, e->height, {0, 0, e->width, e->height}, {0, 0, e->width, e->height}, true, e->opaque};
+        if (e) p = Whole(*e);
     }
     coming_.erase(name);
     auto [pos, inserted] = packed_.emplace(name, p);

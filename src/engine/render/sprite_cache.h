@@ -61,6 +61,8 @@ private:
     bool Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out);
     Entry MakeEntry(SDL_Surface* image, const std::string& name, const std::string& from);
     Packed MakePacked(SDL_Surface* image);
+    // An image drawn from its own texture, as it is.
+    static Packed Whole(const Entry& e);
 
     struct SheetPlace {
         std::string sheet;  // key in sheets_
