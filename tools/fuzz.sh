@@ -13,7 +13,9 @@ binary=build/fuzz/${target}_fuzz
 corpus=$work/corpus/$target
 mkdir -p "$corpus"
 
-seed() { for f in "$@"; do [[ -f $f ]] && cp "$f" "$corpus/seed-$(basename "$(dirname "$f")")-$(basename "$f")"; done; }
+# A seed is named by its whole path, so the shipped table and the frozen fixture's are both kept;
+# a file that is not there (looks.json before the fuzz build made it) is passed over.
+seed() { for f in "$@"; do [[ -f $f ]] || continue; cp "$f" "$corpus/seed-${f//\//_}"; done; }
 case $target in
   roster) seed content/units.json tests/fixtures/battles/content/units.json ;;
   localization) seed content/localization.json tests/fixtures/battles/content/localization.json ;;
