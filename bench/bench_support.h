@@ -124,6 +124,18 @@ public:
             panel->CreateUnit(idx, {20.25f + dx, y}, false);
         }
     }
+    // n units a side as placement lays armies out, one unit to a cell: the field's seven rows,
+    // column after column away from the two fronts, which face each other across x = 20.
+    void PlaceInCells(int n) {
+        PlacePannel* panel = battle_->placePannel;
+        for (int k = 0; k < n; ++k) {
+            float dx = 0.5f * static_cast<float>(k / 7);
+            float y = 18.75f + 0.5f * static_cast<float>(k % 7);
+            int idx = (k / 7) % 2 == 0 ? 1 : 2;
+            panel->CreateUnit(idx, {19.75f - dx, y}, true);
+            panel->CreateUnit(idx, {20.25f + dx, y}, false);
+        }
+    }
     BattleView& battle() { return *battle_; }
 
     // Presses a button by its path, as a click would, and lets two frames run.
