@@ -1,6 +1,14 @@
 // Frame rates of the browser build in Debian's headless Chromium (./dev web bench): the placement
-// screen, and a 200-against-200 battle (the frozen battle content's stage 21 with the deck of its
-// case big00). Prints one JSON line; a benchmark, not a test: nothing here passes or fails.
+// screen, and battles of the frozen battle content's stage 21 (200 enemies) against the deck of
+// its case big00 (200 allies). A player's store keeps at most as many units in a deck as the
+// widest placement area holds (56), so the bench measures two battles: the deck as a player's
+// store keeps it (56 against 200), and the whole deck (200 against 200), for which the bench's own
+// content adds stat-tree rows no player can reach whose only effect is a wider largest area.
+// Prints one JSON line; a benchmark, not a test: nothing here passes or fails.
+//
+// FL_BENCH_SECONDS (6) measures longer, FL_BENCH_SCALE (2) sets the phone's device pixel ratio,
+// FL_BENCH_CASES (placement,battle56,battle200) chooses the cases, and FL_BENCH_TRACE=DIR writes
+// a DevTools trace of every process (the GPU process's drawing among them) for each battle.
 'use strict';
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -89,43 +97,125 @@ function prepare(content, store) {
   });
 }
 
+function frozenContent() {
+  const content = {};
+  for (const name of fs.readdirSync(path.join(FIXTURES, 'content'))) {
+    content[name] = fs.readFileSync(path.join(FIXTURES, 'content', name), 'utf8');
+  }
+  return content;
+}
+
+// The frozen content with stat-tree rows that only widen the largest placement area, to the
+// most the content allows, so that a store keeps all 200 units of the deck. They open at a stage
+// the campaign never reaches and the store chooses none of them: no unit's stats change.
+function wholeDeckContent() {
+  const content = frozenContent();
+  const tree = JSON.parse(content['stattree.json']);
+  const placeSpace = 100;
+  const largest = tree.lists.reduce((sum, row) => sum + Math.max(0, ...row.bonusStatDatas
+    .filter((o) => o.statType === placeSpace).map((o) => o.point)), 0);
+  let idx = Math.max(...tree.lists.map((row) => row.idx));
+  for (let left = 23 - largest; left > 0; left -= 5) {
+    tree.lists.push({ idx: ++idx, requiredHighestStageNum: 10000,
+      bonusStatDatas: [{ statType: placeSpace, point: Math.min(5, left) }] });
+  }
+  content['stattree.json'] = JSON.stringify(tree);
+  return content;
+}
+
+// The provisions the deck's first n units cost, as the placement panel counts them.
+function deckCost(n) {
+  const deck = JSON.parse(fs.readFileSync(path.join(FIXTURES, 'decks/big00.json'), 'utf8'));
+  const units = JSON.parse(fs.readFileSync(path.join(FIXTURES, 'content/units.json'), 'utf8'));
+  const cost = new Map(units.map((u) => [u.idx, u.cost]));
+  return deck.slice(0, n).reduce((sum, u) => sum + cost.get(u.idx), 0);
+}
+
+const PROVISIONS = 'mainUI/PlacePannel/PlacementPanel/ProvisionsText';
+
+// A DevTools trace of every process while fn runs, written to dir/name.json.
+async function traced(browser, name, fn) {
+  const dir = process.env.FL_BENCH_TRACE;
+  if (!dir) return fn();
+  const cdp = await browser.target().createCDPSession();
+  const chunks = [];
+  cdp.on('Tracing.dataCollected', (e) => chunks.push(...e.value));
+  const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.start', {
+    transferMode: 'ReportEvents',
+    traceConfig: {
+      includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'gpu',
+        'disabled-by-default-gpu.service', 'gpu.angle', 'viz', 'cc', 'benchmark', 'blink', 'v8'],
+    },
+  });
+  let result;
+  try {
+    result = await fn();
+  } finally {
+    await cdp.send('Tracing.end');
+    await done;
+    fs.mkdirSync(dir, { recursive: true });
+    fs.writeFileSync(path.join(dir, name + '.json'), JSON.stringify({ traceEvents: chunks }));
+    await cdp.detach();
+  }
+  return result;
+}
+
+// A battle of stage 21 against the deck big00 as the store keeps it: its frame rate, the units
+// the player's side fields (checked against the provisions they cost) and a screenshot.
+async function battle(browser, server, name, content, allies) {
+  const context = await browser.createBrowserContext();
+  const t = await b.phonePage(context, BENCH_VIEW);
+  await t.page.evaluateOnNewDocument(timeCallbacks);
+  await t.page.evaluateOnNewDocument(prepare, content, Array.from(bigBattleStore()));
+  await t.page.goto(server.url);
+  await b.waitForGame(t.page);
+  await b.waitShown(t.page, 'mainUI/PlayButton');
+  const provisions = (await b.find(t.page, PROVISIONS)).text;
+  const cost = deckCost(allies);
+  if (!new RegExp(`: ${cost}/`).test(provisions)) {
+    throw new Error(`${name}: the placement panel shows "${provisions}", not the ${cost} provisions of ${allies} units`);
+  }
+  await b.frames(t.page, 30);
+  await b.tapObject(t, 'mainUI/PlayButton');
+  await b.frames(t.page, 60);
+  const out = await traced(browser, name, () => frameRate(t.page, SECONDS));
+  out.allies = allies;
+  out.enemies = 200;
+  out.shot = await b.screenshot(t.page, 'bench-' + name);
+  out.stillRunning = !(await b.find(t.page, 'mainUI/ResultView/RootView/ResultText')).shown;
+  await context.close();
+  return out;
+}
+
 async function main() {
+  const cases = (process.env.FL_BENCH_CASES || 'placement,battle56,battle200').split(',');
   const server = await b.serve();
   const { browser, close } = await b.launch();
-  const result = {};
+  const result = { scale: BENCH_VIEW.scale, load: os.loadavg()[0] };
   try {
-    // The placement screen of a new player, after the first-run views.
-    let t = await b.phonePage(browser, BENCH_VIEW);
-    await t.page.evaluateOnNewDocument(timeCallbacks);
-    await t.page.goto(server.url);
-    await b.waitForGame(t.page);
-    await b.tapObject(t, 'mainUI/TutorialView/LanguageView/Panel/KoreanButton');
-    await b.tapObject(t, 'mainUI/TutorialView/RootView/Panel/CloseButton');
-    await b.frames(t.page, 60);
-    result.placement = await frameRate(t.page, SECONDS);
-    await t.page.close();
-
-    const content = {};
-    for (const name of fs.readdirSync(path.join(FIXTURES, 'content'))) {
-      content[name] = fs.readFileSync(path.join(FIXTURES, 'content', name), 'utf8');
+    if (cases.includes('placement')) {
+      // The placement screen of a new player, after the first-run views.
+      const t = await b.phonePage(browser, BENCH_VIEW);
+      await t.page.evaluateOnNewDocument(timeCallbacks);
+      await t.page.goto(server.url);
+      await b.waitForGame(t.page);
+      await b.tapObject(t, 'mainUI/TutorialView/LanguageView/Panel/KoreanButton');
+      await b.tapObject(t, 'mainUI/TutorialView/RootView/Panel/CloseButton');
+      await b.frames(t.page, 60);
+      result.placement = await frameRate(t.page, SECONDS);
+      await t.page.close();
     }
-    const context = await browser.createBrowserContext();
-    t = await b.phonePage(context, BENCH_VIEW);
-    await t.page.evaluateOnNewDocument(timeCallbacks);
-    await t.page.evaluateOnNewDocument(prepare, content, Array.from(bigBattleStore()));
-    await t.page.goto(server.url);
-    await b.waitForGame(t.page);
-    await b.waitShown(t.page, 'mainUI/PlayButton');
-    await b.frames(t.page, 30);
-    await b.tapObject(t, 'mainUI/PlayButton');
-    await b.frames(t.page, 60);
-    result.battle200 = await frameRate(t.page, SECONDS);
-    result.battleShot = await b.screenshot(t.page, 'bench-200-a-side');
-    result.battleStillRunning = !(await b.find(t.page, 'mainUI/ResultView/RootView/ResultText')).shown;
+    // The deck as a player's store keeps it: the first 56 units against the stage's 200.
+    if (cases.includes('battle56')) result.battle56v200 = await battle(browser, server, 'battle56v200', frozenContent(), 56);
+    if (cases.includes('battle200')) {
+      result.battle200v200 = await battle(browser, server, 'battle200v200', wholeDeckContent(), 200);
+    }
   } finally {
     await close();
     server.stop();
   }
+  result.loadAfter = os.loadavg()[0];
   console.log(JSON.stringify(result));
 }
 
