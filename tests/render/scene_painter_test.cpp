@@ -453,3 +453,101 @@ TEST_F(RenderTest, AFrameIsDrawnAgainOnlyWhenWhatItShowsChanged) {
     painter->ForceRepaint();
     EXPECT_TRUE(painter->PaintIfChanged());
 }
+
+namespace {
+// A w x h PNG from a pixel function (RGB when `rgb`, else RGBA).
+void WritePng(const std::string& path, int w, int h, bool rgb, const std::function<SDL_Color(int, int)>& at) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, rgb ? 24 : 32, rgb ? SDL_PIXELFORMAT_RGB24 : SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const SDL_Color c = at(x, y);
+            auto* p = static_cast<Uint8*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch + x * (rgb ? 3 : 4);
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+            if (!rgb) p[3] = c.a;
+        }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+Uint8 Noise(int x, int y, int salt) { return static_cast<Uint8>((x * 7919 + y * 104729 + salt * 31337) * 2654435761u >> 24); }
+
+struct ShortcutCase {
+    const char* what;
+    bool rgb;
+    int w, h;
+    std::function<SDL_Color(int, int)> pixel;
+    Vector3 pos;
+    Vector2 size;  // world units, 72 pixels each
+    bool flipX;
+};
+}  // namespace
+
+// The painter leaves out what SDL's software renderer would stretch beyond the screen for images
+// of one colour a row (or column), and copies opaque images unblended. Either must paint exactly
+// the pixels of SDL's plain blended copy of the whole image as read from its file.
+TEST_F(RenderTest, StretchedImagesCutToTheScreenOrCopiedUnblendedPaintThePixelsOfThePlainCopy) {
+    engine::Application::SetContentPath(dir_.string());
+    WritePng(Path("sprites/noise.png"), 61, 37, false,
+             [](int x, int y) { return SDL_Color{Noise(x, y, 1), Noise(x, y, 2), Noise(x, y, 3), Noise(x, y, 4)}; });
+    auto gradient = [](int, int y) { return SDL_Color{Uint8(y * 3), Uint8(255 - y * 2), Uint8(y * 5), Uint8(40 + y * 2)}; };
+    auto columns = [](int x, int) { return SDL_Color{Uint8(x * 9), 90, Uint8(255 - x * 4), Uint8(x * 6 + 3)}; };
+    auto rgbNoise = [](int x, int y) { return SDL_Color{Noise(x, y, 5), Noise(x, y, 6), Noise(x, y, 7), 255}; };
+    auto rgbRows = [](int, int y) { return SDL_Color{Uint8(y), Uint8(200 - y), Uint8(y * 2), 255}; };
+    // At fractional pixel positions, most reaching past the screen's sides.
+    const ShortcutCase cases[] = {
+        {"a row gradient with alpha, six screens wide", false, 8, 60, gradient, {3.1234f, 4.77f, 0}, {91.4f, 5.71f}, false},
+        {"the same mirrored", false, 8, 60, gradient, {3.1234f, -4.9f, 0}, {91.4f, 5.71f}, true},
+        {"a column gradient with alpha, three screens high", false, 40, 8, columns, {-8.3f, 0.31f, 0}, {3.3f, 31.3f}, false},
+        {"an opaque RGB image", true, 50, 40, rgbNoise, {-9.1f, -2.2f, 0}, {5.714f, 5.714f}, false},
+        {"an opaque RGB image inside the screen", true, 50, 40, rgbNoise, {1.01f, 0.3f, 0}, {5.714f, 4.01f}, false},
+        {"an opaque RGB image mirrored", true, 50, 40, rgbNoise, {1.01f, 0.3f, 0}, {5.714f, 4.01f}, true},
+        {"an opaque RGB row gradient", true, 8, 200, rgbRows, {2.4f, 1.3f, 0}, {91.4f, 5.71f}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "case" + std::to_string(n++);
+        WritePng(Path("sprites/" + name + ".png"), c.w, c.h, c.rgb, c.pixel);
+        std::vector<Uint32> shots[2];  // without the image, with it
+        engine::Camera* camera = nullptr;
+        for (int with = 0; with < 2; ++with) {
+            auto& scene = engine::Scene::Current();
+            scene.Clear();
+            scene.BeginBuild();
+            camera = MakeCamera({0.2f, 0.5f, 0.3f, 1});
+            Box("Noise", {0, 0, 0}, {18, 10}, Color::White())->sprite = "noise";
+            auto* sr = Box("Image", c.pos, c.size, Color::White());
+            sr->sprite = name;
+            sr->flipX = c.flipX;
+            sr->gameObject()->SetActive(with == 1);
+            scene.EndBuild();
+            Paint();
+            const auto* px = static_cast<const Uint32*>(surface_->pixels);
+            shots[with].assign(px, px + 1280 * 720);
+        }
+        // The plain copy over the same background, placed as the painter places a sprite.
+        SDL_Surface* want = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+        std::copy(shots[0].begin(), shots[0].end(), static_cast<Uint32*>(want->pixels));
+        SDL_Renderer* r = SDL_CreateSoftwareRenderer(want);
+        SDL_Surface* file = IMG_Load(Path("sprites/" + name + ".png").c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->format->Amask == 0, c.rgb);
+        SDL_Texture* t = SDL_CreateTextureFromSurface(r, file);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        const float w = c.size.x * 72, h = c.size.y * 72;
+        const engine::Vector3 at = camera->WorldToScreenPoint(c.pos);
+        const SDL_FRect box = engine::ScenePainter::ToTopLeft({at.x - 0.5f * w, at.y - 0.5f * h, w, h});
+        SDL_RenderCopyExF(r, t, nullptr, &box, 0, nullptr, c.flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        SDL_RenderPresent(r);
+        int differing = 0;
+        for (size_t i = 0; i < shots[1].size(); ++i) differing += shots[1][i] != static_cast<const Uint32*>(want->pixels)[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_NE(shots[0], shots[1]);  // the image is there at all
+        SDL_DestroyTexture(t);
+        SDL_FreeSurface(file);
+        SDL_DestroyRenderer(r);
+        SDL_FreeSurface(want);
+    }
+}

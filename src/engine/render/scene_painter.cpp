@@ -40,6 +40,25 @@ bool Intersect(const SDL_FRect& a, const SDL_FRect& b, SDL_FRect* out) {
 
 bool OnScreen(const SDL_FRect& r) { return r.x < kScreenW && r.y < kScreenH && r.x + r.w > 0 && r.y + r.h > 0; }
 
+// SDL's software renderer stretches a copy that reaches past the target into a temporary image of
+// its whole size first (a sky six screens wide costs a screen's drawing five times over). An image
+// that is one colour along each row gives every pixel of a row that colour wherever the stretch
+// samples it, so the part beyond the screen's sides can go without changing a pixel; likewise
+// above and below for one that is one colour down each column. A pixel of margin stays, so the
+// renderer's own rounding of the edges (and of any output scale) still reaches past the screen.
+SDL_FRect CutToScreen(SDL_FRect r, bool rowsUniform, bool colsUniform) {
+    auto cut = [](float& at, float& size, float limit) {
+        const float lo = std::max(at, -1.0f), hi = std::min(at + size, limit + 1);
+        if (hi > lo) {
+            at = lo;
+            size = hi - lo;
+        }
+    };
+    if (rowsUniform) cut(r.x, r.w, kScreenW);
+    if (colsUniform) cut(r.y, r.h, kScreenH);
+    return r;
+}
+
 TextAlign Horizontal(TextAnchor a) {
     switch (a) {
         case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft: return TextAlign::Left;
@@ -74,10 +93,15 @@ bool ScenePainter::Init(std::string* error) { return font_.Open(error); }
 
 SDL_FRect ScenePainter::ToTopLeft(const Rect& r) { return {r.x, kScreenH - (r.y + r.height), r.width, r.height}; }
 
-void ScenePainter::Cover(SDL_Texture* texture, bool opaque, Color c) {
+void ScenePainter::Cover(SDL_Texture* texture, bool opaque, Color c, bool flipped) {
     // An opaque image at full alpha replaces what lies beneath whether blended or not; copied, it
-    // costs a software GL far less. Set on every use: the texture keeps its mode between frames.
-    draw_.SetTextureBlendMode(texture, batch_ && opaque && Channel(c.a) == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // costs a software GL far less, and SDL's software renderer too, which can then stretch it
+    // straight into the target. There only a plain copy of it unmodulated: a flipped one takes
+    // another road there when unblended. Set on every use: the texture keeps its mode between
+    // frames.
+    const bool white = Channel(c.r) == 255 && Channel(c.g) == 255 && Channel(c.b) == 255;
+    const bool replace = opaque && Channel(c.a) == 255 && (batch_ || (white && !flipped));
+    draw_.SetTextureBlendMode(texture, replace ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     Modulate(draw_, texture, c);
 }
 
@@ -188,8 +212,9 @@ void ScenePainter::PaintSprite(const SpriteRenderer& sr, const Camera& camera) {
         dst = {box.x + box.w * ox, box.y + box.h * oy, box.w * fw, box.h * fh};
         src = &img->src;
     }
-    Cover(img->texture, img->opaque, sr.color);
     int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    Cover(img->texture, img->opaque, sr.color, flip != 0);
+    if (!batch_) dst = CutToScreen(dst, img->rowsUniform, img->colsUniform);
     draw_.CopyEx(img->texture, src, dst, static_cast<SDL_RendererFlip>(flip));
     if (sr.flash > 0) {
         // The image added over itself twice in white: light parts burn to white, the outline

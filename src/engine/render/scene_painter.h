@@ -74,7 +74,7 @@ private:
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
     // Modulates a texture for a copy, blending it unless it is opaque where it is drawn.
-    void Cover(SDL_Texture* texture, bool opaque, Color c);
+    void Cover(SDL_Texture* texture, bool opaque, Color c, bool flipped = false);
     // Whether the game screen leaves bars of the output uncovered.
     bool Letterboxed() const;
     void Record();

@@ -31,37 +31,46 @@ std::string SpriteCache::PathOf(const std::string& name) {
 }
 
 namespace {
-bool WhollyOpaque(SDL_Surface* image) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0);
-    if (!argb) return false;
-    bool opaque = true;
-    for (int y = 0; opaque && y < argb->h; ++y) {
+// Whether an image (in ARGB8888) is wholly opaque and whether it is one colour along each row or
+// down each column.
+void Survey(const SDL_Surface* argb, SpriteCache::Entry* e) {
+    bool opaque = true, rows = true, cols = true;
+    const auto* first = static_cast<const Uint32*>(argb->pixels);
+    for (int y = 0; y < argb->h && (opaque || rows || cols); ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) +
                                                           static_cast<ptrdiff_t>(y) * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-            if ((row[x] >> 24) != 0xff) {
-                opaque = false;
-                break;
-            }
+        for (int x = 0; x < argb->w; ++x) {
+            opaque = opaque && (row[x] >> 24) == 0xff;
+            rows = rows && row[x] == row[0];
+            cols = cols && row[x] == first[x];
+        }
     }
-    SDL_FreeSurface(argb);
-    return opaque;
+    e->opaque = opaque;
+    e->rowsUniform = rows;
+    e->colsUniform = cols;
 }
 }  // namespace
 
 SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string& name, const std::string& from) {
     Entry e;
-    e.texture = image ? SDL_CreateTextureFromSurface(renderer_, image) : nullptr;
+    SDL_Surface* argb = image ? SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    // An image that covers what lies beneath can be copied without blending, and one of a colour a
+    // row can be cut to the screen (see ScenePainter).
+    if (argb) Survey(argb, &e);
+    // The software renderer stretches an opaque image of the target's own format straight into
+    // the target when it is copied unblended; of another format (an RGB file), it goes through a
+    // converted temporary and a blend, pixel by pixel. The colours are the same either way.
+    SDL_Surface* source = !pack_ && e.opaque ? argb : image;
+    e.texture = source ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
+    if (argb) SDL_FreeSurface(argb);
     if (e.texture) {
         SDL_QueryTexture(e.texture, nullptr, nullptr, &e.width, &e.height);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
         // Sprites are drawn at any size: smooth, in the window and in captures alike.
         SDL_SetTextureScaleMode(e.texture, SDL_ScaleModeLinear);
-        // An image that covers what lies beneath can be copied without blending, which costs a
-        // software GL a good part of a frame (captures keep blending everything).
-        e.opaque = pack_ && WhollyOpaque(image);
     } else {
         Log::Info("sprite \"{}\": cannot read {}: {}; drawing a placeholder box", name, from, IMG_GetError());
+        e = Entry{};
     }
     return e;
 }
@@ -228,7 +237,8 @@ bool SpriteCache::Pack(SDL_Surface* image, const SDL_Rect& trim, Packed* out) {
 }
 
 SpriteCache::Packed SpriteCache::Whole(const Entry& e) {
-    return {e.texture, e.width, e.height, {0, 0, e.width, e.height}, {0, 0, e.width, e.height}, true, e.opaque};
+    return {e.texture, e.width,  e.height,      {0, 0, e.width, e.height}, {0, 0, e.width, e.height}, true,
+            e.opaque,  e.rowsUniform, e.colsUniform};
 }
 
 SpriteCache::Packed SpriteCache::MakePacked(SDL_Surface* raw) {

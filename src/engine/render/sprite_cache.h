@@ -29,7 +29,10 @@ public:
     struct Entry {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;  // the image's own size
-        bool opaque = false;        // every pixel wholly opaque (known where the cache packs)
+        bool opaque = false;        // every pixel wholly opaque
+        // Every row one colour (a vertical gradient), or every column one colour: stretched, such
+        // an image gives each pixel of a row (column) the same colour wherever it is cut.
+        bool rowsUniform = false, colsUniform = false;
     };
     // Where an image is drawn from: `src` in `texture` holds the part `trim` of the image (image
     // pixels, origin top left); outside it the image is transparent. Unpacked: the whole texture,
@@ -41,6 +44,7 @@ public:
         SDL_Rect trim{};
         bool whole = true;
         bool opaque = false;
+        bool rowsUniform = false, colsUniform = false;
     };
 
     SpriteCache(SDL_Renderer* renderer, bool pack = false) : renderer_(renderer), pack_(pack) {}
