@@ -119,6 +119,8 @@ SdlBackend::SdlBackend() {
         SDL_Quit();
         throw std::runtime_error("cannot draw text: " + error);
     }
+    frameSync_ = GlFrameSync::Open(renderer_);
+    if (frameSync_) Log::Info("video: a frame is shown once the GL has drawn it; the game goes on meanwhile");
     audio_ = std::make_unique<SdlAudioDevice>();
     SDL_StopTextInput();  // until a field takes the focus
     RestoreWindowState();
@@ -126,6 +128,7 @@ SdlBackend::SdlBackend() {
 
 SdlBackend::~SdlBackend() {
     audio_.reset();
+    frameSync_.reset();
     painter_.reset();
     if (captureTarget_) SDL_DestroyTexture(captureTarget_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -339,6 +342,8 @@ bool SdlBackend::OpenURL(const std::string& url) {
 }
 
 void SdlBackend::Present() {
+    // The last frame is shown before this one is drawn, if it was not yet.
+    if (frameSync_) frameSync_->Show(renderer_);
     int ow = 0, oh = 0;
     if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) == 0 && ow > 0 && oh > 0) {
         float density = std::min(static_cast<float>(ow) / kW, static_cast<float>(oh) / kH);
@@ -347,11 +352,21 @@ void SdlBackend::Present() {
     }
     // A frame that would draw what the window already shows is neither drawn nor presented: an
     // unchanging screen costs the game's logic alone.
-    if (painter_->PaintIfChanged()) SDL_RenderPresent(renderer_);
+    if (!painter_->PaintIfChanged()) return;
+    if (frameSync_)
+        frameSync_->Submit(renderer_);
+    else
+        SDL_RenderPresent(renderer_);
 }
 
 void SdlBackend::WaitUntil(double seconds) {
     double wait = seconds - RealTime();
+    // A frame still being drawn is shown when it is done, if that is before the next is due;
+    // otherwise the next frame's logic runs meanwhile and it is shown before that one is drawn.
+    if (frameSync_ && frameSync_->pending() && frameSync_->DoneWithin(wait)) {
+        frameSync_->Show(renderer_);
+        wait = seconds - RealTime();
+    }
     if (wait <= 0) return;  // late: no sleep
     // Rounded up to whole milliseconds: waking a little late costs nothing (the ticks are due at
     // fixed times), waking early would only wait again.
@@ -361,6 +376,7 @@ void SdlBackend::WaitUntil(double seconds) {
 bool SdlBackend::CapturePng(const Rect& screenRect, const std::string& path, std::string* error) {
     SDL_Rect px;
     if (!CapturePixels(screenRect, &px, error)) return false;
+    if (frameSync_) frameSync_->Show(renderer_);
     // The window's back buffer is gone after presenting: the scene as just drawn is drawn again,
     // at the game screen's own size, into a target the pixels can be read from.
     if (!captureTarget_) {

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/sdl/gl_frame_sync.h"
 #include "engine/backend/sdl/sdl_audio_device.h"
 #include "engine/render/scene_painter.h"
 
@@ -66,6 +67,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<ScenePainter> painter_;
     std::unique_ptr<SdlAudioDevice> audio_;
+    std::unique_ptr<GlFrameSync> frameSync_;  // null: each frame is presented as it is drawn
     SDL_Texture* captureTarget_ = nullptr;
     bool software_ = false;
     bool paused_ = false;
