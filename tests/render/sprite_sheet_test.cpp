@@ -141,6 +141,39 @@ TEST_F(SpriteSheetTest, AnImageFileOfItsOwnWinsOverTheSheet) {
     }
 }
 
+// An image that reaches its edge cannot share an atlas page, but is still drawn as its part with
+// any opaque pixel (one clear texel around it where it goes on), from a texture of its own: from
+// a file of its own and from a sheet alike. Unpacked it is drawn whole, as ever.
+TEST_F(SpriteSheetTest, AnImageReachingItsEdgeIsDrawnCutToItsOpaquePartFromItsOwnTexture) {
+    // 8x6, clear but for red at the left edge and blue beside it.
+    const std::vector<Px> pixels{{0, 2, kRed}, {1, 2, kBlue}};
+    WritePng(Path("content/sprites/edge.png"), 8, 6, pixels);
+    WritePng(assets_ + "/sprites/units/9.png", 8, 6, pixels);
+    WriteText(assets_ + "/sprites/sheets.json", R"({"units/9": {"image": "units/9.png", "frames": {"a": [0, 0, 8, 6]}}})");
+    for (const char* name : {"edge", "units/9/a"}) {
+        for (bool pack : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (pack ? " packed" : " unpacked"));
+            engine::SpriteCache cache(soft_.get(), pack);
+            const auto* p = cache.GetPacked(name);
+            ASSERT_NE(p, nullptr);
+            EXPECT_EQ(p->width, 8);
+            EXPECT_EQ(p->height, 6);
+            int tw = 0, th = 0;
+            SDL_QueryTexture(p->texture, nullptr, nullptr, &tw, &th);
+            EXPECT_EQ(tw, 8);  // its own texture, not an atlas page
+            EXPECT_EQ(p->whole, !pack);
+            const SDL_Rect expected = pack ? SDL_Rect{0, 1, 3, 3} : SDL_Rect{0, 0, 8, 6};
+            EXPECT_TRUE(SDL_RectEquals(&p->trim, &expected))
+                << p->trim.x << "," << p->trim.y << " " << p->trim.w << "x" << p->trim.h;
+            EXPECT_TRUE(SDL_RectEquals(&p->src, &p->trim));
+            EXPECT_TRUE(Same(Pixel(cache, name, 0, 2), kRed));
+            EXPECT_TRUE(Same(Pixel(cache, name, 1, 2), kBlue));
+            EXPECT_EQ(Pixel(cache, name, 2, 2).a, 0);
+            EXPECT_EQ(Pixel(cache, name, 6, 4).a, 0);
+        }
+    }
+}
+
 // A broken index or sheet draws placeholder boxes, says why once, and breaks nothing else.
 TEST_F(SpriteSheetTest, ABrokenIndexOrSheetIsLoggedAndDrawsPlaceholders) {
     struct Case {

@@ -72,6 +72,47 @@ void DrawList::CopyEx(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect
     AddCopy(texture, src, dst, static_cast<int>(flip));
 }
 
+namespace {
+// Whether the rectangles together cover `r`: in every band between two of their top or bottom
+// edges, the ones spanning the whole band leave no gap across it. Edges that meet count as
+// joined, as a GL fills every pixel whose centre is on either side of them.
+bool Covered(const SDL_FRect& r, std::vector<SDL_FRect>& rects) {
+    const float bottom = r.y + r.h, right = r.x + r.w;
+    std::vector<float> edges{r.y, bottom};
+    for (const SDL_FRect& q : rects)
+        for (float e : {q.y, q.y + q.h})
+            if (e > r.y && e < bottom) edges.push_back(e);
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::sort(rects.begin(), rects.end(), [](const SDL_FRect& a, const SDL_FRect& b) { return a.x < b.x; });
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+        const float top = edges[band], low = edges[band + 1];
+        float reach = r.x;
+        for (const SDL_FRect& q : rects) {
+            if (q.y > top || q.y + q.h < low) continue;
+            if (q.x > reach) break;
+            reach = std::max(reach, q.x + q.w);
+            if (reach >= right) break;
+        }
+        if (reach < right) return false;
+    }
+    return true;
+}
+}  // namespace
+
+void DrawList::DropFillIfCovered(size_t at) {
+    if (at >= ops_.size() || ops_[at].kind != Kind::Fill) return;
+    const Op& fill = ops_[at];
+    const SDL_FRect area{fill.x, fill.y, fill.w, fill.h};
+    std::vector<SDL_FRect> over;
+    for (size_t i = at + 1; i < ops_.size(); ++i) {
+        const Op& op = ops_[i];
+        if (op.kind == Kind::Clear) return;  // a later clear hides it anyway
+        if ((op.kind == Kind::Fill || op.kind == Kind::Copy) && op.blend == SDL_BLENDMODE_NONE && op.w > 0 && op.h > 0)
+            over.push_back({op.x, op.y, op.w, op.h});
+    }
+    if (Covered(area, over)) ops_.erase(ops_.begin() + static_cast<ptrdiff_t>(at));
+}
 
 void DrawList::Replay(SDL_Renderer* renderer, bool batch) const {
     std::vector<SDL_Vertex> vertices;

@@ -30,6 +30,10 @@ public:
     // Draws the list. `batch`: runs of copies of one texture with one blend mode go as one
     // geometry call (hardware renderers; the software one draws geometry with other edges).
     void Replay(SDL_Renderer* renderer, bool batch) const;
+    // Removes the fill recorded as op `at` when operations recorded after it that replace what
+    // lies beneath (no blending) cover its whole rectangle: nothing of it can show. Hardware
+    // renderers only, which draw rectangles that meet on an edge without a gap between them.
+    void DropFillIfCovered(size_t at);
     // Whether two lists draw the same picture from the same textures.
     bool SameAs(const DrawList& other) const { return ops_ == other.ops_; }
     size_t size() const { return ops_.size(); }

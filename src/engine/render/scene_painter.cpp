@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/camera.h"
@@ -147,15 +148,22 @@ void ScenePainter::Record() {
     bg.a = 1;
     // Clearing covers the letterbox bars too, which stay black; the game screen gets the camera's
     // colour. Without bars one clear gives both, and clearing is the cheapest fill there is.
+    size_t fill = SIZE_MAX;
     if (field && batch_ && !Letterboxed()) {
         draw_.SetDrawColor(Channel(bg.r), Channel(bg.g), Channel(bg.b), 255);
         draw_.Clear();
     } else {
         draw_.SetDrawColor(0, 0, 0, 255);
         draw_.Clear();
-        if (field) Fill({0, 0, kScreenW, kScreenH}, bg);
+        if (field) {
+            fill = draw_.size();
+            Fill({0, 0, kScreenW, kScreenH}, bg);
+        }
     }
     if (field) PaintSprites(*camera);
+    // Where the field's opaque images cover the whole screen the camera's colour beneath them
+    // never shows: a full-screen fill a software GL need not make.
+    if (batch_ && fill != SIZE_MAX) draw_.DropFillIfCovered(fill);
     PaintUi();
     texts_.EndFrame();
     fitter_.EndFrame();

@@ -179,17 +179,27 @@ namespace {
 constexpr int kPageSize = 2048;
 constexpr int kMaxPacked = 512;  // larger images keep a texture of their own
 
-// The part of an RGBA image with any opaque pixel, one texel wider on each side for filtering;
-// empty when the image's border is not wholly transparent (it may be drawn edge to edge).
-SDL_Rect OpaqueBounds(SDL_Surface* s) {
+// Whether every texel on the edge of an RGBA image is clear: only such an image can share an
+// atlas page, where filtering would otherwise reach into its neighbours.
+bool ClearBorder(SDL_Surface* s) {
     const int w = s->w, h = s->h;
     auto alpha = [&](int x, int y) {
         return static_cast<const Uint32*>(s->pixels)[static_cast<ptrdiff_t>(y) * (s->pitch / 4) + x] >> 24;
     };
     for (int x = 0; x < w; ++x)
-        if (alpha(x, 0) || alpha(x, h - 1)) return {};
+        if (alpha(x, 0) || alpha(x, h - 1)) return false;
     for (int y = 0; y < h; ++y)
-        if (alpha(0, y) || alpha(w - 1, y)) return {};
+        if (alpha(0, y) || alpha(w - 1, y)) return false;
+    return true;
+}
+
+// The part of an RGBA image with any opaque pixel, one texel wider on each side where the image
+// goes on, so that filtering at its edges reads what it read in the whole image.
+SDL_Rect OpaqueBounds(SDL_Surface* s) {
+    const int w = s->w, h = s->h;
+    auto alpha = [&](int x, int y) {
+        return static_cast<const Uint32*>(s->pixels)[static_cast<ptrdiff_t>(y) * (s->pitch / 4) + x] >> 24;
+    };
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -241,12 +251,27 @@ SpriteCache::Packed SpriteCache::Whole(const Entry& e) {
             e.opaque,  e.rowsUniform, e.colsUniform};
 }
 
+SpriteCache::Packed SpriteCache::OwnTexture(const Entry& e, SDL_Surface* raw) {
+    Packed p = Whole(e);
+    if (!e.texture || e.opaque || !raw) return p;
+    SDL_Surface* image = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!image) return p;
+    if (image->w == e.width && image->h == e.height) {
+        const SDL_Rect cut = OpaqueBounds(image);
+        if (cut.w < e.width || cut.h < e.height) {
+            p.src = p.trim = cut;
+            p.whole = false;
+        }
+    }
+    SDL_FreeSurface(image);
+    return p;
+}
+
 SpriteCache::Packed SpriteCache::MakePacked(SDL_Surface* raw) {
     Packed p;
     SDL_Surface* image = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
-    if (image && image->w <= kMaxPacked && image->h <= kMaxPacked) {
-        SDL_Rect trim = OpaqueBounds(image);
-        if (trim.w > 0 && !Pack(image, trim, &p)) p = {};
+    if (image && image->w <= kMaxPacked && image->h <= kMaxPacked && ClearBorder(image)) {
+        if (!Pack(image, OpaqueBounds(image), &p)) p = {};
     }
     if (image) SDL_FreeSurface(image);
     return p;
@@ -261,6 +286,8 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
         if (std::string path = PathOf(name); !path.empty()) {
             SDL_Surface* raw = IMG_Load(path.c_str());
             p = MakePacked(raw);
+            if (!p.texture && raw)
+                if (const Entry* e = Get(name)) p = OwnTexture(*e, raw);
             if (raw) SDL_FreeSurface(raw);
         } else if (const SheetPlace* place = FindInSheet(name)) {
             // The whole sheet at once, each image packed or, when it does not pack (it reaches its
@@ -271,7 +298,7 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
                 Packed q = MakePacked(part);
                 if (!q.texture) {
                     if (!entries_.count(n)) entries_.emplace(n, MakeEntry(part, n, image));
-                    q = Whole(entries_.at(n));
+                    q = OwnTexture(entries_.at(n), part);
                 }
                 if (place->key == n) p = q;
                 if (n != name) packed_.emplace(n, q);

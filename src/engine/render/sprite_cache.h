@@ -17,6 +17,7 @@ namespace engine {
 // With `pack` (hardware renderers), images with a transparent border may also be had packed:
 // cut to the part that has any opaque pixel and placed in a few large atlas textures, so that a
 // field of many units is drawn from one texture in few batches, over a quarter of the pixels.
+// Those that reach their edge keep a texture of their own and are drawn cut to that part too.
 //
 // An image that has no file of its own may be part of a sheet: sprites/sheets.json names, for a
 // folder of images, one image file holding them all and the place of each in it (the browser's
@@ -35,8 +36,8 @@ public:
         bool rowsUniform = false, colsUniform = false;
     };
     // Where an image is drawn from: `src` in `texture` holds the part `trim` of the image (image
-    // pixels, origin top left); outside it the image is transparent. Unpacked: the whole texture,
-    // `whole` set and `src` and `trim` the whole image.
+    // pixels, origin top left); outside it the image is transparent. Drawn whole (unpacked, or
+    // nothing to cut): `whole` set and `src` and `trim` the whole image.
     struct Packed {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
@@ -67,6 +68,10 @@ private:
     Packed MakePacked(SDL_Surface* image);
     // An image drawn from its own texture, as it is.
     static Packed Whole(const Entry& e);
+    // An image that does not pack, drawn from its own texture as its part with any opaque pixel
+    // (`raw` holds its pixels): the clear texels around it change nothing where they are drawn,
+    // but a software GL blends every one of them.
+    static Packed OwnTexture(const Entry& e, SDL_Surface* raw);
 
     struct SheetPlace {
         std::string sheet;  // key in sheets_
