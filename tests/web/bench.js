@@ -22,23 +22,99 @@ const SECONDS = Number(process.env.FL_BENCH_SECONDS || 6);
 // A landscape phone; FL_BENCH_SCALE sets its device pixel ratio.
 const BENCH_VIEW = { width: 844, height: 390, scale: Number(process.env.FL_BENCH_SCALE || 2) };
 
-// Page frames per second over a few seconds (the game draws in the page's frame callback, so a
-// game frame that overruns lowers this), and the mean time the game's own callbacks took.
+// Page frames per second (the game draws in the page's frame callback, so a game frame that
+// overruns lowers this), and the mean time the game's own callbacks took. Measured over `seconds`
+// of the game's own clock where the page tells it (a game that cannot keep up runs its clock
+// slower, and the battle's units die as it goes, so every page then measures the same stretch of
+// the battle), else over as many seconds of the page's.
 async function frameRate(page, seconds) {
   return page.evaluate((s) => new Promise((done) => {
     const spent = window.__frontlineSpent;
     const raf = window.__frontlineRawRaf;
     const before = { ms: spent.ms, n: spent.n };
+    const game = typeof Module.frontlineFrameCount == 'function' ? () => Module.frontlineFrameCount() : null;
+    const gameFrames = s * 60;
     let n = 0;
     let t0 = -1;
+    let g0 = 0;
     const step = (t) => {
-      if (t0 < 0) t0 = t;
-      else n++;
-      if (t - t0 < s * 1000) raf(step);
-      else done({ fps: n / ((t - t0) / 1000), gameMsPerFrame: (spent.ms - before.ms) / Math.max(1, spent.n - before.n) });
+      if (t0 < 0) {
+        t0 = t;
+        if (game) g0 = game();
+      } else {
+        n++;
+      }
+      const over = game ? game() - g0 >= gameFrames : t - t0 >= s * 1000;
+      if (!over) {
+        raf(step);
+        return;
+      }
+      done({
+        fps: n / ((t - t0) / 1000), frames: n, seconds: (t - t0) / 1000, gameFrames: game ? game() - g0 : null,
+        gameMsPerFrame: (spent.ms - before.ms) / Math.max(1, spent.n - before.n),
+      });
     };
     raf(step);
   }), seconds);
+}
+
+// Waits for n of the game's frames where the page counts them, else for n of the page's.
+async function gameFrames(page, n) {
+  const counted = await page.evaluate(() => typeof Module.frontlineFrameCount == 'function');
+  if (!counted) return b.frames(page, n);
+  const from = await page.evaluate(() => Module.frontlineFrameCount());
+  await page.waitForFunction((f, k) => Module.frontlineFrameCount() - f >= k, { polling: 'raf', timeout: 120000 }, from, n);
+}
+
+// CPU seconds Chromium's processes have used so far, by kind (gpu-process, renderer, browser),
+// read from /proc: the GPU process is where SwiftShader draws, on threads of its own. Empty
+// where there is no /proc.
+const TICKS = (() => {
+  try {
+    return Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
+  } catch {
+    return 100;
+  }
+})();
+function chromiumCpu(browserPid) {
+  const procs = new Map();
+  try {
+    for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+      try {
+        const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+        const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+        procs.set(Number(pid), { parent: Number(fields[1]), cpu: (Number(fields[11]) + Number(fields[12])) / TICKS });
+      } catch { /* gone meanwhile */ }
+    }
+  } catch {
+    return {};
+  }
+  const out = {};
+  for (const [pid, p] of procs) {
+    let up = pid;
+    while (up && up !== browserPid && procs.has(up)) up = procs.get(up).parent;
+    if (up !== browserPid) continue;
+    let type = 'browser';
+    try {
+      // Chromium's processes rewrite their command line as one string.
+      const m = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      if (m) type = m[1];
+    } catch { /* gone meanwhile */ }
+    out[type] = (out[type] || 0) + p.cpu;
+  }
+  return out;
+}
+
+// The frame rate as frameRate measures it, with the CPU milliseconds per page frame of the GPU
+// process and of the page's renderer.
+async function measured(page, browserPid, seconds) {
+  const before = chromiumCpu(browserPid);
+  const out = await frameRate(page, seconds);
+  const after = chromiumCpu(browserPid);
+  for (const [type, key] of [['gpu-process', 'gpuCpuMsPerFrame'], ['renderer', 'rendererCpuMsPerFrame']]) {
+    if (type in after) out[key] = (1000 * (after[type] - (before[type] || 0))) / Math.max(1, out.frames);
+  }
+  return out;
 }
 
 // Times every frame callback but the measuring one above (the game's, in practice).
@@ -178,8 +254,8 @@ async function battle(browser, server, name, content, allies) {
   }
   await b.frames(t.page, 30);
   await b.tapObject(t, 'mainUI/PlayButton');
-  await b.frames(t.page, 60);
-  const out = await traced(browser, name, () => frameRate(t.page, SECONDS));
+  await gameFrames(t.page, 60);
+  const out = await traced(browser, name, () => measured(t.page, browser.process().pid, SECONDS));
   out.allies = allies;
   out.enemies = 200;
   out.shot = await b.screenshot(t.page, 'bench-' + name);
@@ -203,7 +279,7 @@ async function main() {
       await b.tapObject(t, 'mainUI/TutorialView/LanguageView/Panel/KoreanButton');
       await b.tapObject(t, 'mainUI/TutorialView/RootView/Panel/CloseButton');
       await b.frames(t.page, 60);
-      result.placement = await frameRate(t.page, SECONDS);
+      result.placement = await measured(t.page, browser.process().pid, SECONDS);
       await t.page.close();
     }
     // The deck as a player's store keeps it: the first 56 units against the stage's 200.

@@ -155,6 +155,9 @@
   Module['frontlineFind'] = function (path) {
     return JSON.parse(ccall('frontline_find', 'string', ['string'], [path]));
   };
+  Module['frontlineFrameCount'] = function () {
+    return ccall('frontline_frame_count', 'number', [], []);
+  };
   Module['frontlineWorldToScreen'] = function (x, y) {
     return JSON.parse(ccall('frontline_world_to_screen', 'string', ['number', 'number'], [x, y]));
   };

@@ -14,6 +14,7 @@
 #include "engine/game_object.h"
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 
@@ -169,3 +170,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* frontline_world_to_screen(float x, f
     answer = out.dump();
     return answer.c_str();
 }
+
+// The game's frames so far, on its own clock: a benchmark measures the same stretch of a battle
+// however fast the page draws. Reads only.
+extern "C" EMSCRIPTEN_KEEPALIVE double frontline_frame_count() { return static_cast<double>(engine::Time::frameCount()); }
