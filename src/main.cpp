@@ -272,6 +272,7 @@ int main(int argc, char** argv) {
                 }
                 return engine::Video().screenshotCommand(shotScene, shotOut, shotFrames);
             }
+            engine::PreloadVideo();
             ScriptOptions o;
             o.closeAtEnd = false;
             o.framesAfter = shotFrames;

@@ -3,6 +3,7 @@
 
 #include "app/placeholder_scene.h"
 #include "engine/backend/offscreen.h"
+#include "engine/render/capture.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/render/ui_font.h"
@@ -139,4 +140,45 @@ TEST_F(RenderTest, CaptureCreatesMissingFoldersAndReplacesAnOldFile) {
     // The headless driver's capture is the same drawing.
     ASSERT_TRUE(backend_->CapturePng({0, 0, 20, 10}, png, &error)) << error;
     EXPECT_EQ(ScreenImage::Load(png)->width(), 20);
+}
+
+// A capture is written in bands compressed side by side: read back by another PNG reader it must
+// hold exactly the pixels it was given, opaque or not, whatever its size.
+TEST_F(RenderTest, ACapturedImageReadsBackPixelForPixel) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool opaque;
+    } cases[] = {
+        {"one pixel", 1, 1, false}, {"a screen with alpha", 1280, 720, false}, {"an opaque screen", 1280, 720, true},
+        {"tall and narrow", 3, 701, true}, {"wide and flat", 999, 2, false}, {"an opaque square", 64, 64, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
+        auto* px = static_cast<Uint32*>(s->pixels);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                // Runs of one colour and noise, as a screen has both.
+                const Uint32 v = (x / 40 + y / 30) % 3 == 0 ? 0x80336699u : (x * 2654435761u) ^ (y * 40503u) * 2246822519u;
+                px[y * (s->pitch / 4) + x] = c.opaque ? v | 0xff000000u : v;
+            }
+        const std::string png = Path(std::string(c.what) + ".png");
+        std::string error;
+        ASSERT_TRUE(engine::SaveSurfacePng(s, png, &error)) << error;
+        SDL_Surface* raw = IMG_Load(png.c_str());
+        ASSERT_NE(raw, nullptr) << IMG_GetError();
+        EXPECT_EQ(raw->format->Amask == 0, c.opaque);  // an opaque image is written without alpha
+        SDL_Surface* back = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);
+        ASSERT_EQ(back->w, c.w);
+        ASSERT_EQ(back->h, c.h);
+        int differing = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                differing += static_cast<const Uint32*>(back->pixels)[y * (back->pitch / 4) + x] != px[y * (s->pitch / 4) + x];
+        EXPECT_EQ(differing, 0);
+        SDL_FreeSurface(back);
+        SDL_FreeSurface(raw);
+        SDL_FreeSurface(s);
+    }
 }

@@ -551,3 +551,71 @@ TEST_F(RenderTest, StretchedImagesCutToTheScreenOrCopiedUnblendedPaintThePixelsO
         SDL_FreeSurface(want);
     }
 }
+
+// The stretched one-colour part of an image (the middle of a panel) is copied from a block of its
+// colour in unstretched pieces: the very pixels SDL's software renderer paints when it stretches
+// the part, blended and modulated alike, wherever the copy lies.
+TEST_F(RenderTest, AOneColourPartCopiedFromItsBlockPaintsThePixelsOfItsStretchedCopy) {
+    engine::Application::SetContentPath(dir_.string());
+    WritePng(Path("sprites/frame.png"), 64, 64, false, [](int x, int y) {
+        const bool middle = x >= 20 && x < 44 && y >= 20 && y < 44;
+        return middle ? SDL_Color{70, 90, 120, 230} : SDL_Color{Noise(x, y, 8), Noise(x, y, 9), Noise(x, y, 10), Noise(x, y, 11)};
+    });
+    struct Case {
+        const char* what;
+        SDL_FRect dst;
+        SDL_Color mod;
+        SDL_BlendMode blend;
+    };
+    const Case cases[] = {
+        {"inside, at fractions, larger than a block", {130.4f, 60.7f, 1020.3f, 600.9f}, {255, 255, 255, 250}, SDL_BLENDMODE_BLEND},
+        {"reaching past the left and the top", {-300.5f, -41.2f, 700.f, 300.4f}, {74, 84, 113, 255}, SDL_BLENDMODE_BLEND},
+        {"past the right and the bottom", {1000.f, 600.f, 400.6f, 300.f}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
+        {"unblended", {10.f, 20.f, 300.f, 200.f}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE},
+        {"shrunk", {50.f, 50.f, 10.7f, 5.2f}, {200, 255, 90, 120}, SDL_BLENDMODE_BLEND},
+    };
+    SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(screen);
+    auto* px = static_cast<Uint32*>(screen->pixels);
+    auto noise = [&] {
+        for (int i = 0; i < 1280 * 720; ++i)
+            px[i] = static_cast<Uint32>(Noise(i % 1280, i / 1280, 12)) << 24 | Noise(i % 1280, i / 1280, 13) << 16 |
+                    Noise(i % 1280, i / 1280, 14) << 8 | Noise(i % 1280, i / 1280, 15);
+    };
+    {
+        engine::SpriteCache cache(r);
+        const engine::SpriteCache::Entry* frame = cache.Get("frame");
+        ASSERT_NE(frame, nullptr);
+        const SDL_Rect middle{20, 20, 24, 24};
+        SDL_Texture* block = cache.UniformBlock(frame->texture, middle);
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(cache.UniformBlock(frame->texture, {19, 20, 24, 24}), nullptr);  // one column of noise
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            for (SDL_Texture* t : {frame->texture, block}) {
+                SDL_SetTextureColorMod(t, c.mod.r, c.mod.g, c.mod.b);
+                SDL_SetTextureAlphaMod(t, c.mod.a);
+                SDL_SetTextureBlendMode(t, c.blend);
+            }
+            noise();
+            SDL_RenderCopyF(r, frame->texture, &middle, &c.dst);
+            SDL_RenderPresent(r);
+            const std::vector<Uint32> stretched(px, px + 1280 * 720);
+            noise();
+            engine::SpriteCache::BlockPieces(c.dst, [&](const SDL_Rect& src, const SDL_FRect& piece) {
+                SDL_RenderCopyF(r, block, &src, &piece);
+            });
+            SDL_RenderPresent(r);
+            int differing = 0, changed = 0;
+            for (int i = 0; i < 1280 * 720; ++i) {
+                differing += px[i] != stretched[static_cast<size_t>(i)];
+                changed += px[i] != (static_cast<Uint32>(Noise(i % 1280, i / 1280, 12)) << 24 | Noise(i % 1280, i / 1280, 13) << 16 |
+                                     Noise(i % 1280, i / 1280, 14) << 8 | Noise(i % 1280, i / 1280, 15));
+            }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(changed, 0);
+        }
+    }
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(screen);
+}

@@ -30,5 +30,9 @@ struct VideoDriver {
 
 // The driver; throws std::runtime_error naming the module when it cannot be loaded.
 const VideoDriver& Video();
+// Starts loading the module on a thread of its own, for a command that will draw once it has
+// built its scene: the loading (SDL and the libraries it brings) then overlaps the building.
+// Nothing where the driver is linked whole.
+void PreloadVideo();
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <future>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -21,20 +23,38 @@ std::string ModulePath() {
     dir = slash == std::string::npos ? std::string(".") : dir.substr(0, slash);
     return dir + "/" FL_VIDEO_MODULE;
 }
-}  // namespace
 
-const VideoDriver& Video() {
-    static const VideoDriver* driver = nullptr;
-    if (driver) return *driver;
+std::once_flag g_loaded;
+const VideoDriver* g_driver = nullptr;
+std::string g_failure;
+
+void Load() {
     std::string path = ModulePath();
     // Lazily bound: a command that draws one frame calls a small part of SDL.
     void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
-    if (!module) throw std::runtime_error("cannot load the video module " + path + ": " + ::dlerror());
+    if (!module) {
+        g_failure = "cannot load the video module " + path + ": " + ::dlerror();
+        return;
+    }
     using Entry = const VideoDriver* (*)();
     auto entry = reinterpret_cast<Entry>(::dlsym(module, "fl_video_driver"));
-    if (!entry) throw std::runtime_error("the video module " + path + " has no entry point");
-    driver = entry();
-    return *driver;
+    if (!entry) {
+        g_failure = "the video module " + path + " has no entry point";
+        return;
+    }
+    g_driver = entry();
+}
+}  // namespace
+
+void PreloadVideo() {
+    // Waited for by Video(), or when the program ends.
+    static std::future<void> loading = std::async(std::launch::async, [] { std::call_once(g_loaded, Load); });
+}
+
+const VideoDriver& Video() {
+    std::call_once(g_loaded, Load);
+    if (!g_driver) throw std::runtime_error(g_failure);
+    return *g_driver;
 }
 
 }  // namespace engine

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <filesystem>
 
-#if __has_include(<png.h>)
-#include <png.h>
-#define FL_HAVE_LIBPNG 1
+#if __has_include(<zlib.h>) && !defined(__EMSCRIPTEN__)
+#include <zlib.h>
+
+#include <thread>
+#include <vector>
+#define FL_HAVE_ZLIB 1
 #endif
 
 #include "engine/camera.h"
@@ -49,24 +52,108 @@ bool CapturePixels(const Rect& r, SDL_Rect* out, std::string* error) {
 }
 
 namespace {
-#ifdef FL_HAVE_LIBPNG
-// libpng reports failures by jumping back here; nothing to unwind in this frame.
-bool WriteRows(png_structp png, png_infop info, FILE* file, const SDL_Surface* rgba) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_write_info(png, info);
-    for (int y = 0; y < rgba->h; ++y)
-        png_write_row(png, static_cast<png_const_bytep>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch);
-    png_write_end(png, nullptr);
+#ifdef FL_HAVE_ZLIB
+void PutBig32(std::vector<Uint8>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<Uint8>(v >> shift));
+}
+
+void PutChunk(std::vector<Uint8>& out, const char* type, const Uint8* data, size_t size) {
+    PutBig32(out, static_cast<uint32_t>(size));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    PutBig32(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+// One band of rows filtered (each row against the one above) and deflated at zlib's fastest
+// level into a raw stream that ends on a byte boundary, the last band with the final block.
+struct Band {
+    int y0 = 0, y1 = 0;
+    bool last = false;
+    std::vector<Uint8> deflated;
+    uLong adler = 1;
+    size_t filteredSize = 0;
+    bool ok = false;
+};
+
+template <int channels>
+void DeflateBand(const Uint8* pixels, int pitch, int width, Band* band) {
+    const size_t rowBytes = static_cast<size_t>(width) * channels;
+    std::vector<Uint8> filtered((rowBytes + 1) * static_cast<size_t>(band->y1 - band->y0));
+    Uint8* out = filtered.data();
+    for (int y = band->y0; y < band->y1; ++y) {
+        const Uint8* row = pixels + static_cast<ptrdiff_t>(y) * pitch;
+        const Uint8* above = y > 0 ? row - pitch : nullptr;
+        *out++ = above ? 2 : 0;  // filter Up; the first row of the image as it is
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                const Uint8 v = row[x * 4 + c];
+                *out++ = above ? static_cast<Uint8>(v - above[x * 4 + c]) : v;
+            }
+    }
+    band->filteredSize = filtered.size();
+    band->adler = adler32(1, filtered.data(), static_cast<uInt>(filtered.size()));
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    band->deflated.resize(deflateBound(&z, filtered.size()) + 16);
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    z.next_out = band->deflated.data();
+    z.avail_out = static_cast<uInt>(band->deflated.size());
+    const int rc = deflate(&z, band->last ? Z_FINISH : Z_SYNC_FLUSH);
+    band->ok = band->last ? rc == Z_STREAM_END : rc == Z_OK && z.avail_in == 0;
+    band->deflated.resize(z.total_out);
+    deflateEnd(&z);
+}
+
+// A PNG of the image's pixels (ARGB8888 or ABGR8888 in memory order R, G, B, A): RGB when every
+// pixel is opaque, RGBA otherwise; rows filtered Up and deflated at zlib's fastest level, in bands
+// on as many threads as there are cores (up to four) joined into one zlib stream, as pigz does.
+// A screen is written in a few milliseconds, in a file about twice the size of the smallest.
+bool EncodePng(const SDL_Surface* rgba, std::vector<Uint8>* png) {
+    const int w = rgba->w, h = rgba->h;
+    const auto* pixels = static_cast<const Uint8*>(rgba->pixels);
+    bool opaque = true;
+    for (int y = 0; opaque && y < h; ++y) {
+        const Uint8* row = pixels + static_cast<ptrdiff_t>(y) * rgba->pitch;
+        for (int x = 0; x < w; ++x) opaque = opaque && row[x * 4 + 3] == 255;
+    }
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int bands = std::clamp(std::min(cores, h / 64), 1, 4);
+    std::vector<Band> work(static_cast<size_t>(bands));
+    for (int i = 0; i < bands; ++i) {
+        work[static_cast<size_t>(i)].y0 = h * i / bands;
+        work[static_cast<size_t>(i)].y1 = h * (i + 1) / bands;
+        work[static_cast<size_t>(i)].last = i == bands - 1;
+    }
+    auto deflateBand = opaque ? DeflateBand<3> : DeflateBand<4>;
+    std::vector<std::thread> threads;
+    for (int i = 1; i < bands; ++i) threads.emplace_back(deflateBand, pixels, rgba->pitch, w, &work[static_cast<size_t>(i)]);
+    deflateBand(pixels, rgba->pitch, w, &work[0]);
+    for (std::thread& t : threads) t.join();
+
+    std::vector<Uint8> idat = {0x78, 0x01};  // deflate, 32K window, fastest
+    uLong adler = 1;
+    for (const Band& b : work) {
+        if (!b.ok) return false;
+        idat.insert(idat.end(), b.deflated.begin(), b.deflated.end());
+        adler = adler32_combine(adler, b.adler, static_cast<z_off_t>(b.filteredSize));
+    }
+    PutBig32(idat, static_cast<uint32_t>(adler));
+
+    png->clear();
+    const Uint8 signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    png->insert(png->end(), signature, signature + 8);
+    std::vector<Uint8> ihdr;
+    PutBig32(ihdr, static_cast<uint32_t>(w));
+    PutBig32(ihdr, static_cast<uint32_t>(h));
+    ihdr.insert(ihdr.end(), {8, static_cast<Uint8>(opaque ? 2 : 6), 0, 0, 0});  // 8 bits, RGB(A)
+    PutChunk(*png, "IHDR", ihdr.data(), ihdr.size());
+    PutChunk(*png, "IDAT", idat.data(), idat.size());
+    PutChunk(*png, "IEND", nullptr, 0);
     return true;
 }
 
-// RGBA, 8 bits a channel, as SDL_image writes it, but with zlib's fastest level and one cheap
-// filter: a whole screen is written four times faster, in a file about twice the size.
 bool WritePng(SDL_Surface* surface, const std::string& path, std::string* error) {
     bool converted = surface->format->format != SDL_PIXELFORMAT_ABGR8888;
     SDL_Surface* rgba = converted ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0) : surface;
@@ -74,19 +161,21 @@ bool WritePng(SDL_Surface* surface, const std::string& path, std::string* error)
         if (error) *error = std::string("cannot convert the image: ") + SDL_GetError();
         return false;
     }
+    std::vector<Uint8> png;
+    bool encoded = EncodePng(rgba, &png);
+    if (converted) SDL_FreeSurface(rgba);
+    if (!encoded) {
+        if (error) *error = "cannot compress PNG " + path;
+        return false;
+    }
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         if (error) *error = "cannot write PNG " + path + ": " + std::strerror(errno);
-        if (converted) SDL_FreeSurface(rgba);
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info && WriteRows(png, info, file, rgba);
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
     if (std::fclose(file) != 0) ok = false;
-    if (converted) SDL_FreeSurface(rgba);
-    if (!ok && error) *error = "cannot write PNG " + path;
+    if (!ok && error) *error = "cannot write PNG " + path + ": " + std::strerror(errno);
     return ok;
 }
 #else

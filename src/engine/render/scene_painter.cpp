@@ -142,6 +142,11 @@ bool ScenePainter::Letterboxed() const {
 
 void ScenePainter::Record() {
     draw_.Begin();
+    float sx = 0, sy = 0;
+    SDL_Rect view{};
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    SDL_RenderGetViewport(renderer_, &view);
+    unscaled_ = !batch_ && sx == 1 && sy == 1 && view.x == 0 && view.y == 0;
     Camera* camera = Camera::main();
     const bool field = camera && camera->gameObject()->activeInHierarchy();
     Color bg = field ? camera->backgroundColor : Color{0, 0, 0, 1};
@@ -159,6 +164,18 @@ void ScenePainter::Record() {
             fill = draw_.size();
             Fill({0, 0, kScreenW, kScreenH}, bg);
         }
+    }
+    if (!prefetched_) {
+        // The first frame asks for most of the images there are; their files are read at once.
+        prefetched_ = true;
+        std::vector<std::string> names;
+        if (field)
+            for (auto& root : Scene::Current().roots())
+                for (SpriteRenderer* sr : root->GetComponentsInChildren<SpriteRenderer>(false))
+                    if (sr->enabled()) names.push_back(sr->sprite);
+        for (const EventSystem::Element& e : EventSystem::Layout())
+            if (e.image) names.push_back(e.image->sprite);
+        sprites_.Prefetch(names);
     }
     if (field) PaintSprites(*camera);
     // Where the field's opaque images cover the whole screen the camera's colour beneath them
@@ -342,7 +359,7 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
     }
     if (image.sliceBorder > 0) {
         Cover(img->texture, img->opaque, color);
-        PaintSliced(img->texture, img->width, img->height, image.sliceBorder, box);
+        PaintSliced(*img, image.sliceBorder, box, color);
         return;
     }
     SDL_FRect dst = box;
@@ -357,7 +374,9 @@ void ScenePainter::PaintImage(const Image& image, const SDL_FRect& drawn) {
     draw_.Copy(img->texture, nullptr, dst);
 }
 
-void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box) {
+void ScenePainter::PaintSliced(const SpriteCache::Entry& img, int border, const SDL_FRect& box, Color color) {
+    SDL_Texture* texture = img.texture;
+    const int width = img.width, height = img.height;
     const int b = std::min(border, std::min(width, height) / 2);
     const float d = std::min(static_cast<float>(b) * 0.5f, std::min(box.w, box.h) * 0.5f);
     const int sx[] = {0, b, width - b, width}, sy[] = {0, b, height - b, height};
@@ -371,8 +390,18 @@ void ScenePainter::PaintSliced(SDL_Texture* texture, int width, int height, int 
             SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
             SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) continue;
-            draw_.Copy(texture, &src, dst);
+            const bool stretched = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
+            if (SDL_Texture* block = stretched && unscaled_ ? sprites_.UniformBlock(texture, src) : nullptr) {
+                Cover(block, img.opaque, color);
+                CopyUnstretched(block, dst);
+            } else {
+                draw_.Copy(texture, &src, dst);
+            }
         }
+}
+
+void ScenePainter::CopyUnstretched(SDL_Texture* block, const SDL_FRect& dst) {
+    SpriteCache::BlockPieces(dst, [&](const SDL_Rect& src, const SDL_FRect& piece) { draw_.Copy(block, &src, piece); });
 }
 
 void ScenePainter::PaintCaret(const Text& text, const SDL_FRect& placed) {

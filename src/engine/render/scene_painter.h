@@ -70,7 +70,10 @@ private:
     void PaintTiled(const SpriteRenderer& sr, const SpriteCache::Entry& img, const SDL_FRect& box, float pixelsPerUnit);
     void PaintUi();
     void PaintImage(const Image& image, const SDL_FRect& box);
-    void PaintSliced(SDL_Texture* texture, int width, int height, int border, const SDL_FRect& box);
+    void PaintSliced(const SpriteCache::Entry& img, int border, const SDL_FRect& box, Color color);
+    // A copy of a one-colour block (SpriteCache::UniformBlock) over the pixels that stretching a
+    // one-colour region to `dst` would cover, in unstretched pieces.
+    void CopyUnstretched(SDL_Texture* block, const SDL_FRect& dst);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
     // Modulates a texture for a copy, blending it unless it is opaque where it is drawn.
@@ -90,6 +93,8 @@ private:
     TextCache texts_;
     TextFitter fitter_{&texts_};
     SpriteCache sprites_;
+    bool prefetched_ = false;
+    bool unscaled_ = false;  // software, drawing space and output pixels one and the same
     float density_ = 1;
 };
 

@@ -3,8 +3,10 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,10 @@
 namespace engine {
 
 SpriteCache::~SpriteCache() {
+    for (auto& [name, image] : prefetched_) SDL_FreeSurface(image);
+    for (auto& [texture, image] : pixels_) SDL_FreeSurface(image);
+    for (auto& [key, block] : blocks_)
+        if (block) SDL_DestroyTexture(block);
     for (auto& [name, e] : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     for (Page& page : pages_) SDL_DestroyTexture(page.texture);
@@ -62,7 +68,9 @@ SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string&
     // converted temporary and a blend, pixel by pixel. The colours are the same either way.
     SDL_Surface* source = !pack_ && e.opaque ? argb : image;
     e.texture = source ? SDL_CreateTextureFromSurface(renderer_, source) : nullptr;
-    if (argb) SDL_FreeSurface(argb);
+    // Small images (frames of panels and buttons) keep their pixels for UniformBlock.
+    if (e.texture && argb && !pack_ && argb->w * argb->h <= kKeptPixels) pixels_.emplace(e.texture, argb);
+    else if (argb) SDL_FreeSurface(argb);
     if (e.texture) {
         SDL_QueryTexture(e.texture, nullptr, nullptr, &e.width, &e.height);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
@@ -75,13 +83,99 @@ SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string&
     return e;
 }
 
+SDL_Texture* SpriteCache::UniformBlock(SDL_Texture* texture, const SDL_Rect& region) {
+    auto kept = pixels_.find(texture);
+    if (kept == pixels_.end()) return nullptr;
+    const SDL_Surface* argb = kept->second;
+    if (region.x < 0 || region.y < 0 || region.w <= 0 || region.h <= 0 || region.x + region.w > argb->w ||
+        region.y + region.h > argb->h)
+        return nullptr;
+    const BlockKey key{texture, region.x, region.y, region.w, region.h};
+    if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
+    SDL_Texture*& block = blocks_[key];
+    auto at = [&](int x, int y) {
+        return static_cast<const Uint32*>(argb->pixels)[static_cast<ptrdiff_t>(y) * (argb->pitch / 4) + x];
+    };
+    const Uint32 colour = at(region.x, region.y);
+    for (int y = region.y; y < region.y + region.h; ++y)
+        for (int x = region.x; x < region.x + region.w; ++x)
+            if (at(x, y) != colour) return nullptr;
+    // Of the texture's own format, so a copy of it meets the blend the stretched region would.
+    Uint32 format = 0;
+    if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
+    SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, kBlockSize, kBlockSize, 32, format);
+    if (!fill) return nullptr;
+    SDL_FillRect(fill, nullptr,
+                 SDL_MapRGBA(fill->format, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
+                             static_cast<Uint8>(colour), static_cast<Uint8>(colour >> 24)));
+    block = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, kBlockSize, kBlockSize);
+    if (block) {
+        SDL_UpdateTexture(block, nullptr, fill->pixels, fill->pitch);
+        SDL_SetTextureBlendMode(block, SDL_BLENDMODE_BLEND);
+    }
+    SDL_FreeSurface(fill);
+    return block;
+}
+
+void SpriteCache::BlockPieces(const SDL_FRect& dst,
+                              const std::function<void(const SDL_Rect& src, const SDL_FRect& dst)>& fn) {
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    const int x1 = x0 + static_cast<int>(dst.w), y1 = y0 + static_cast<int>(dst.h);
+    for (int y = y0; y < y1; y += kBlockSize)
+        for (int x = x0; x < x1; x += kBlockSize) {
+            const SDL_Rect src{0, 0, std::min(kBlockSize, x1 - x), std::min(kBlockSize, y1 - y)};
+            fn(src, {static_cast<float>(x), static_cast<float>(y), static_cast<float>(src.w), static_cast<float>(src.h)});
+        }
+}
+
+SDL_Surface* SpriteCache::ReadImage(const std::string& name, const std::string& path) {
+    auto it = prefetched_.find(name);
+    if (it == prefetched_.end()) return IMG_Load(path.c_str());
+    SDL_Surface* image = it->second;
+    prefetched_.erase(it);
+    return image;
+}
+
+void SpriteCache::Prefetch(const std::vector<std::string>& names) {
+#ifndef __EMSCRIPTEN__
+    struct Job {
+        std::string name, path;
+        SDL_Surface* image = nullptr;
+    };
+    std::vector<Job> jobs;
+    std::unordered_set<std::string> seen;
+    for (const std::string& name : names) {
+        if (name.empty() || entries_.count(name) || packed_.count(name) || prefetched_.count(name) ||
+            !seen.insert(name).second)
+            continue;
+        if (std::string path = PathOf(name); !path.empty()) jobs.push_back({name, path});
+    }
+    const int threads = std::min(static_cast<int>(jobs.size()), std::min(4, static_cast<int>(std::thread::hardware_concurrency())));
+    if (threads < 2) return;
+    // Decoders are set up once, here, before any thread reads with them.
+    IMG_Init(IMG_INIT_PNG);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < jobs.size();) jobs[i].image = IMG_Load(jobs[i].path.c_str());
+    };
+    std::vector<std::thread> pool;
+    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    for (Job& job : jobs)
+        if (job.image) prefetched_.emplace(job.name, job.image);
+#else
+    (void)names;  // one thread only
+#endif
+}
+
 const SpriteCache::Entry* SpriteCache::Get(const std::string& name) {
     if (name.empty()) return nullptr;
     auto it = entries_.find(name);
     if (it != entries_.end()) return it->second.texture ? &it->second : nullptr;
     std::string path = PathOf(name);
     if (!path.empty()) {
-        SDL_Surface* image = IMG_Load(path.c_str());
+        SDL_Surface* image = ReadImage(name, path);
         entries_.emplace(name, MakeEntry(image, name, path));
         if (image) SDL_FreeSurface(image);
     } else if (const SheetPlace* place = FindInSheet(name)) {
@@ -284,7 +378,7 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
     Packed p;
     if (pack_) {
         if (std::string path = PathOf(name); !path.empty()) {
-            SDL_Surface* raw = IMG_Load(path.c_str());
+            SDL_Surface* raw = ReadImage(name, path);
             p = MakePacked(raw);
             if (!p.texture && raw)
                 if (const Entry* e = Get(name)) p = OwnTexture(*e, raw);

@@ -55,6 +55,18 @@ public:
 
     // Null when the sprite has no image.
     const Entry* Get(const std::string& name);
+    // When `region` of the texture's image is one colour: a texture of that colour, of the
+    // texture's own format and kBlockSize square, whose unstretched copies paint what stretching
+    // the region paints, without SDL's software renderer stretching it into a temporary first.
+    // Null otherwise, and where the cache packs (hardware renderers stretch for nothing).
+    SDL_Texture* UniformBlock(SDL_Texture* texture, const SDL_Rect& region);
+    static constexpr int kBlockSize = 256;
+    // The unstretched copies of such a block that cover the pixels SDL's software renderer covers
+    // with `dst` (it takes the whole part of each figure).
+    static void BlockPieces(const SDL_FRect& dst, const std::function<void(const SDL_Rect& src, const SDL_FRect& dst)>& fn);
+    // Reads the files of the named images not yet in the cache on several threads at once, for
+    // Get and GetPacked to take; the textures are still made there, on the caller's thread.
+    void Prefetch(const std::vector<std::string>& names);
     // The same image for a plain copy of it, packed where the cache packs; null when none.
     const Packed* GetPacked(const std::string& name);
     static std::string PathOf(const std::string& name);
@@ -92,6 +104,24 @@ private:
     std::optional<std::unordered_map<std::string, SheetPlace>> places_;
     std::unordered_map<std::string, Sheet> sheets_;
     std::unordered_set<std::string> coming_;
+
+    // The file of an image, read by Prefetch or now; null when it cannot be read.
+    SDL_Surface* ReadImage(const std::string& name, const std::string& path);
+    std::unordered_map<std::string, SDL_Surface*> prefetched_;
+    static constexpr int kKeptPixels = 128 * 128;
+    std::unordered_map<SDL_Texture*, SDL_Surface*> pixels_;  // ARGB8888 copies of small images
+    struct BlockKey {
+        SDL_Texture* texture;
+        int x, y, w, h;
+        bool operator==(const BlockKey&) const = default;
+    };
+    struct BlockHash {
+        size_t operator()(const BlockKey& k) const {
+            return std::hash<const void*>()(k.texture) ^ (static_cast<size_t>(k.x) << 1) ^ (static_cast<size_t>(k.y) << 13) ^
+                   (static_cast<size_t>(k.w) << 25) ^ (static_cast<size_t>(k.h) << 37);
+        }
+    };
+    std::unordered_map<BlockKey, SDL_Texture*, BlockHash> blocks_;  // null: the region is not one colour
 
     SDL_Renderer* renderer_;
     bool pack_;

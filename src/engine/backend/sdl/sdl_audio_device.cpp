@@ -37,6 +37,51 @@ void SilenceAlsa() {
 }
 }  // namespace
 
+// SDL_mixer is opened when the first audio device is made rather than linked: a program that
+// only draws (a headless capture) then starts without it and the dozen libraries it brings
+// (fluidsynth, jack, pulse, sndfile...). The browser's build links it whole.
+#define FL_MIXER_FUNCTIONS(X)                                                                              \
+    X(Mix_Init) X(Mix_Quit) X(Mix_OpenAudio) X(Mix_CloseAudio) X(Mix_AllocateChannels) X(Mix_HaltChannel) \
+    X(Mix_HaltMusic) X(Mix_FreeChunk) X(Mix_FreeMusic) X(Mix_LoadWAV_RW) X(Mix_LoadMUS) X(Mix_VolumeMusic) \
+    X(Mix_PlayMusic) X(Mix_GroupAvailable) X(Mix_Volume) X(Mix_PlayChannelTimed)
+
+struct SdlMixer {
+#define FL_MIXER_FIELD(f) decltype(&::f) f = nullptr;
+    FL_MIXER_FUNCTIONS(FL_MIXER_FIELD)
+#undef FL_MIXER_FIELD
+};
+
+namespace {
+// Null, with SDL's error set, when the library or one of its functions is not there.
+const SdlMixer* OpenMixer() {
+    static SdlMixer mixer;
+    static bool tried = false, ok = false;
+    if (tried) {
+        if (!ok) SDL_SetError("SDL_mixer is not there");
+        return ok ? &mixer : nullptr;
+    }
+    tried = true;
+#ifdef __EMSCRIPTEN__
+#define FL_MIXER_LINK(f) mixer.f = &::f;
+    FL_MIXER_FUNCTIONS(FL_MIXER_LINK)
+#undef FL_MIXER_LINK
+    ok = true;
+#else
+    void* library = SDL_LoadObject("libSDL2_mixer-2.0.so.0");
+    if (!library) return nullptr;
+    ok = true;
+#define FL_MIXER_FIND(f)                                                                   \
+    mixer.f = reinterpret_cast<decltype(mixer.f)>(SDL_LoadFunction(library, #f)); \
+    ok = ok && mixer.f;
+    FL_MIXER_FUNCTIONS(FL_MIXER_FIND)
+#undef FL_MIXER_FIND
+    // Kept loaded for the program's life, as SDL keeps its own drivers.
+#endif
+    return ok ? &mixer : nullptr;
+}
+
+}  // namespace
+
 SdlAudioDevice::SdlAudioDevice() {
     SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -44,29 +89,33 @@ SdlAudioDevice::SdlAudioDevice() {
         return;
     }
     subsystem_ = true;
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mix_ = OpenMixer();
+    if (!mix_) {
+        Log::Info("audio: no audio mixer ({}); the game plays silently", SDL_GetError());
+        return;
+    }
+    mix_->Mix_Init(MIX_INIT_OGG);
+    if (mix_->Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Info("audio: no audio device ({}); the game plays silently", Mix_GetError());
         return;
     }
-    Mix_AllocateChannels(channels_);
+    mix_->Mix_AllocateChannels(channels_);
     silent_ = false;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
     if (!silent_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix_->Mix_HaltChannel(-1);
+        mix_->Mix_HaltMusic();
     }
+    // Clips are only ever loaded with the mixer there.
     for (auto& [n, c] : chunks_)
-        if (c) Mix_FreeChunk(c);
+        if (c) mix_->Mix_FreeChunk(c);
     for (auto& [n, m] : music_)
-        if (m) Mix_FreeMusic(m);
-    if (!silent_) Mix_CloseAudio();
-    if (subsystem_) {
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+        if (m) mix_->Mix_FreeMusic(m);
+    if (!silent_) mix_->Mix_CloseAudio();
+    if (mix_) mix_->Mix_Quit();
+    if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 int SdlAudioDevice::MixerVolume(float volume) {
@@ -94,7 +143,7 @@ Mix_Chunk* SdlAudioDevice::Chunk(const std::string& name) {
     std::string path = ClipPath(name);
     if (path.empty()) {
         Missing(name);
-    } else if (!(c = Mix_LoadWAV(path.c_str()))) {
+    } else if (!(c = mix_->Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1))) {
         Log::Info("audio: cannot read {}: {}", path, Mix_GetError());
     }
     chunks_[name] = c;
@@ -108,7 +157,7 @@ Mix_Music* SdlAudioDevice::Music(const std::string& name) {
     std::string path = ClipPath(name);
     if (path.empty()) {
         Missing(name);
-    } else if (!(m = Mix_LoadMUS(path.c_str()))) {
+    } else if (!(m = mix_->Mix_LoadMUS(path.c_str()))) {
         Log::Info("audio: cannot read {}: {}", path, Mix_GetError());
     }
     music_[name] = m;
@@ -119,17 +168,17 @@ void SdlAudioDevice::PlayMusic(const AudioClip& clip, float volume, bool loop) {
     if (silent_ || clip.empty()) return;
     Mix_Music* m = Music(clip.name);
     if (!m) return;
-    Mix_VolumeMusic(MixerVolume(volume));
+    mix_->Mix_VolumeMusic(MixerVolume(volume));
     // Mixer loops: -1 forever, 1 once.
-    if (Mix_PlayMusic(m, loop ? -1 : 1) != 0) Log::Info("audio: cannot play \"{}\": {}", clip.name, Mix_GetError());
+    if (mix_->Mix_PlayMusic(m, loop ? -1 : 1) != 0) Log::Info("audio: cannot play \"{}\": {}", clip.name, Mix_GetError());
 }
 
 void SdlAudioDevice::StopMusic() {
-    if (!silent_) Mix_HaltMusic();
+    if (!silent_) mix_->Mix_HaltMusic();
 }
 
 void SdlAudioDevice::SetMusicVolume(float volume) {
-    if (!silent_) Mix_VolumeMusic(MixerVolume(volume));
+    if (!silent_) mix_->Mix_VolumeMusic(MixerVolume(volume));
 }
 
 void SdlAudioDevice::PlayEffect(const AudioClip& clip, float volume) {
@@ -138,15 +187,15 @@ void SdlAudioDevice::PlayEffect(const AudioClip& clip, float volume) {
     Mix_Chunk* c = Chunk(clip.name);
     if (!c) return;
     // The volume goes on the channel before it starts, so the first samples are already right.
-    int ch = Mix_GroupAvailable(-1);
+    int ch = mix_->Mix_GroupAvailable(-1);
     if (ch < 0 && channels_ < kMaxChannels) {
         ch = channels_;
         channels_ = std::min(kMaxChannels, channels_ * 2);
-        Mix_AllocateChannels(channels_);
+        mix_->Mix_AllocateChannels(channels_);
     }
     if (ch < 0) return;  // every channel busy: this effect is dropped
-    Mix_Volume(ch, MixerVolume(volume));
-    lastChannel_ = Mix_PlayChannel(ch, c, 0);
+    mix_->Mix_Volume(ch, MixerVolume(volume));
+    lastChannel_ = mix_->Mix_PlayChannelTimed(ch, c, 0, -1);
 }
 
 }  // namespace engine

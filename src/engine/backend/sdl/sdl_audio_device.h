@@ -10,6 +10,8 @@
 
 namespace engine {
 
+struct SdlMixer;
+
 // SDL2_mixer behind the audio interface: one music stream, effects on any free channel. Clips
 // come from <content>/sounds/<name>.ogg or .wav. Without an audio device it plays nothing and
 // says so once in the log.
@@ -38,6 +40,7 @@ private:
     Mix_Music* Music(const std::string& name);
     void Missing(const std::string& name);
 
+    const SdlMixer* mix_ = nullptr;  // opened at run time: see the .cpp
     bool silent_ = true;
     bool subsystem_ = false;
     int channels_ = 16;

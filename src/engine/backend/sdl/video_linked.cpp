@@ -7,4 +7,6 @@ namespace engine {
 
 const VideoDriver& Video() { return *fl_video_driver(); }
 
+void PreloadVideo() {}
+
 }  // namespace engine
