@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -30,7 +31,31 @@
 #include "player/data_base_root.h"
 #include "player/records_cli.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
 namespace {
+
+// A one-shot drawing command allocates and frees images of megabytes: the screen, the images it
+// reads, and the temporaries SDL's software renderer stretches copies into. Each of those comes
+// from its own mapping and costs a page fault on every 4 KiB it touches, every time. Kept in the
+// heap instead (not handed back when freed), and the heap backed by huge pages where the system
+// gives them on request, they cost a fault per 2 MiB, and that once.
+void KeepLargeImagesInHugePages() {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    const uintptr_t size = 30u << 20, huge = 2u << 20;
+    char* block = static_cast<char*>(std::malloc(size));
+    if (!block) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(huge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    std::free(block);  // the heap keeps it, huge pages and all, for what comes next
+#endif
+}
 
 void ApplyFolders(const std::string& content, const std::string& dataDir, const std::string& assets) {
     if (!assets.empty()) engine::Application::SetGeneratedAssetsPath(assets);
@@ -265,6 +290,7 @@ int main(int argc, char** argv) {
                 std::cerr << "frontline screenshot: the folder " << outFolder.string() << " for --out does not exist\n";
                 return 1;
             }
+            KeepLargeImagesInHugePages();
             if (shotScene != "Main") {
                 if (!shotScript.empty()) {
                     std::cerr << "frontline screenshot: --script plays the main scene only\n";

@@ -553,8 +553,8 @@ TEST_F(RenderTest, StretchedImagesCutToTheScreenOrCopiedUnblendedPaintThePixelsO
 }
 
 // The stretched one-colour part of an image (the middle of a panel) is copied from a block of its
-// colour in unstretched pieces: the very pixels SDL's software renderer paints when it stretches
-// the part, blended and modulated alike, wherever the copy lies.
+// colour in unstretched pieces, or filled when modulated: the very pixels SDL's software renderer
+// paints when it stretches the part, blended and modulated alike, wherever the copy lies.
 TEST_F(RenderTest, AOneColourPartCopiedFromItsBlockPaintsThePixelsOfItsStretchedCopy) {
     engine::Application::SetContentPath(dir_.string());
     WritePng(Path("sprites/frame.png"), 64, 64, false, [](int x, int y) {
@@ -573,6 +573,7 @@ TEST_F(RenderTest, AOneColourPartCopiedFromItsBlockPaintsThePixelsOfItsStretched
         {"past the right and the bottom", {1000.f, 600.f, 400.6f, 300.f}, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND},
         {"unblended", {10.f, 20.f, 300.f, 200.f}, {255, 255, 255, 255}, SDL_BLENDMODE_NONE},
         {"shrunk", {50.f, 50.f, 10.7f, 5.2f}, {200, 255, 90, 120}, SDL_BLENDMODE_BLEND},
+        {"tinted, opaque", {640.2f, 100.9f, 300.f, 90.f}, {255, 10, 128, 255}, SDL_BLENDMODE_BLEND},
     };
     SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(screen);
@@ -614,6 +615,18 @@ TEST_F(RenderTest, AOneColourPartCopiedFromItsBlockPaintsThePixelsOfItsStretched
             }
             EXPECT_EQ(differing, 0);
             EXPECT_GT(changed, 0);
+            // Modulated, a blended fill of the modulated colour paints the same.
+            const bool modulated = c.mod.r != 255 || c.mod.g != 255 || c.mod.b != 255 || c.mod.a != 255;
+            if (!modulated || c.blend != SDL_BLENDMODE_BLEND) continue;
+            noise();
+            const SDL_Color fill = engine::SpriteCache::ModulatedColour(*cache.UniformColour(frame->texture, middle), c.mod);
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(r, fill.r, fill.g, fill.b, fill.a);
+            SDL_RenderFillRectF(r, &c.dst);
+            SDL_RenderPresent(r);
+            differing = 0;
+            for (int i = 0; i < 1280 * 720; ++i) differing += px[i] != stretched[static_cast<size_t>(i)];
+            EXPECT_EQ(differing, 0) << "filled";
         }
     }
     SDL_DestroyRenderer(r);

@@ -391,17 +391,31 @@ void ScenePainter::PaintSliced(const SpriteCache::Entry& img, int border, const 
             SDL_FRect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
             if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) continue;
             const bool stretched = static_cast<int>(dst.w) != src.w || static_cast<int>(dst.h) != src.h;
-            if (SDL_Texture* block = stretched && unscaled_ ? sprites_.UniformBlock(texture, src) : nullptr) {
-                Cover(block, img.opaque, color);
-                CopyUnstretched(block, dst);
-            } else {
-                draw_.Copy(texture, &src, dst);
-            }
+            if (!stretched || !unscaled_ || !PaintUniform(texture, src, dst, img.opaque, color)) draw_.Copy(texture, &src, dst);
         }
 }
 
-void ScenePainter::CopyUnstretched(SDL_Texture* block, const SDL_FRect& dst) {
-    SpriteCache::BlockPieces(dst, [&](const SDL_Rect& src, const SDL_FRect& piece) { draw_.Copy(block, &src, piece); });
+bool ScenePainter::PaintUniform(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool opaque, Color c) {
+    const std::optional<SDL_Color> colour = sprites_.UniformColour(texture, src);
+    if (!colour) return false;
+    const SDL_Color mod{Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+    const bool modulated = mod.r != 255 || mod.g != 255 || mod.b != 255 || mod.a != 255;
+    // Blended, as Cover blends it; a fill's rectangle is never less than a pixel, a copy's can be.
+    Uint32 format = 0;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    const bool withAlpha = SDL_BITSPERPIXEL(format) == 32 && SDL_ISPIXELFORMAT_ALPHA(format);
+    if (modulated && withAlpha && static_cast<int>(dst.w) >= 1 && static_cast<int>(dst.h) >= 1) {
+        const SDL_Color fill = SpriteCache::ModulatedColour(*colour, mod);
+        draw_.SetDrawBlendMode(SDL_BLENDMODE_BLEND);
+        draw_.SetDrawColor(fill.r, fill.g, fill.b, fill.a);
+        draw_.FillRect(dst);
+        return true;
+    }
+    SDL_Texture* block = sprites_.UniformBlock(texture, src);
+    if (!block) return false;
+    Cover(block, opaque, c);
+    SpriteCache::BlockPieces(dst, [&](const SDL_Rect& piece, const SDL_FRect& at) { draw_.Copy(block, &piece, at); });
+    return true;
 }
 
 void ScenePainter::PaintCaret(const Text& text, const SDL_FRect& placed) {

@@ -71,9 +71,10 @@ private:
     void PaintUi();
     void PaintImage(const Image& image, const SDL_FRect& box);
     void PaintSliced(const SpriteCache::Entry& img, int border, const SDL_FRect& box, Color color);
-    // A copy of a one-colour block (SpriteCache::UniformBlock) over the pixels that stretching a
-    // one-colour region to `dst` would cover, in unstretched pieces.
-    void CopyUnstretched(SDL_Texture* block, const SDL_FRect& dst);
+    // Paints what stretching `src` of the texture to `dst` paints, without stretching it, when
+    // that region is one colour: modulated, as a blended fill; else as unstretched copies of a
+    // block of its colour. False when the region is not one colour.
+    bool PaintUniform(SDL_Texture* texture, const SDL_Rect& src, const SDL_FRect& dst, bool opaque, Color c);
     void PaintCaret(const Text& text, const SDL_FRect& placed);
     void Fill(const SDL_FRect& box, Color c);
     // Modulates a texture for a copy, blending it unless it is opaque where it is drawn.

@@ -83,31 +83,45 @@ SpriteCache::Entry SpriteCache::MakeEntry(SDL_Surface* image, const std::string&
     return e;
 }
 
-SDL_Texture* SpriteCache::UniformBlock(SDL_Texture* texture, const SDL_Rect& region) {
+std::optional<SDL_Color> SpriteCache::UniformColour(SDL_Texture* texture, const SDL_Rect& region) {
     auto kept = pixels_.find(texture);
-    if (kept == pixels_.end()) return nullptr;
+    if (kept == pixels_.end()) return std::nullopt;
+    const BlockKey key{texture, region.x, region.y, region.w, region.h};
+    if (auto it = colours_.find(key); it != colours_.end()) return it->second;
+    std::optional<SDL_Color>& found = colours_[key];
     const SDL_Surface* argb = kept->second;
     if (region.x < 0 || region.y < 0 || region.w <= 0 || region.h <= 0 || region.x + region.w > argb->w ||
         region.y + region.h > argb->h)
-        return nullptr;
-    const BlockKey key{texture, region.x, region.y, region.w, region.h};
-    if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
-    SDL_Texture*& block = blocks_[key];
+        return found;
     auto at = [&](int x, int y) {
         return static_cast<const Uint32*>(argb->pixels)[static_cast<ptrdiff_t>(y) * (argb->pitch / 4) + x];
     };
     const Uint32 colour = at(region.x, region.y);
     for (int y = region.y; y < region.y + region.h; ++y)
         for (int x = region.x; x < region.x + region.w; ++x)
-            if (at(x, y) != colour) return nullptr;
+            if (at(x, y) != colour) return found;
+    found = SDL_Color{static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour),
+                      static_cast<Uint8>(colour >> 24)};
+    return found;
+}
+
+SDL_Color SpriteCache::ModulatedColour(SDL_Color c, SDL_Color m) {
+    auto mod = [](Uint8 v, Uint8 by) { return static_cast<Uint8>(static_cast<unsigned>(v) * by / 255); };
+    return {mod(c.r, m.r), mod(c.g, m.g), mod(c.b, m.b), mod(c.a, m.a)};
+}
+
+SDL_Texture* SpriteCache::UniformBlock(SDL_Texture* texture, const SDL_Rect& region) {
+    const std::optional<SDL_Color> colour = UniformColour(texture, region);
+    if (!colour) return nullptr;
+    const BlockKey key{texture, region.x, region.y, region.w, region.h};
+    if (auto it = blocks_.find(key); it != blocks_.end()) return it->second;
+    SDL_Texture*& block = blocks_[key];
     // Of the texture's own format, so a copy of it meets the blend the stretched region would.
     Uint32 format = 0;
     if (SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr) != 0) return nullptr;
     SDL_Surface* fill = SDL_CreateRGBSurfaceWithFormat(0, kBlockSize, kBlockSize, 32, format);
     if (!fill) return nullptr;
-    SDL_FillRect(fill, nullptr,
-                 SDL_MapRGBA(fill->format, static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8),
-                             static_cast<Uint8>(colour), static_cast<Uint8>(colour >> 24)));
+    SDL_FillRect(fill, nullptr, SDL_MapRGBA(fill->format, colour->r, colour->g, colour->b, colour->a));
     block = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, kBlockSize, kBlockSize);
     if (block) {
         SDL_UpdateTexture(block, nullptr, fill->pixels, fill->pitch);

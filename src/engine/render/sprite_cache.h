@@ -60,6 +60,12 @@ public:
     // the region paints, without SDL's software renderer stretching it into a temporary first.
     // Null otherwise, and where the cache packs (hardware renderers stretch for nothing).
     SDL_Texture* UniformBlock(SDL_Texture* texture, const SDL_Rect& region);
+    // The colour that `region` of the texture's image is wholly of, if it is (as UniformBlock).
+    std::optional<SDL_Color> UniformColour(SDL_Texture* texture, const SDL_Rect& region);
+    // SDL's software renderer blends a modulated copy of an image with alpha pixel by pixel as it
+    // blends a filled rectangle: the colour modulated first, then the same sums. A stretched
+    // copy of a one-colour region, so modulated, paints what a blended fill of this colour paints.
+    static SDL_Color ModulatedColour(SDL_Color colour, SDL_Color modulation);
     static constexpr int kBlockSize = 256;
     // The unstretched copies of such a block that cover the pixels SDL's software renderer covers
     // with `dst` (it takes the whole part of each figure).
@@ -122,6 +128,7 @@ private:
         }
     };
     std::unordered_map<BlockKey, SDL_Texture*, BlockHash> blocks_;  // null: the region is not one colour
+    std::unordered_map<BlockKey, std::optional<SDL_Color>, BlockHash> colours_;
 
     SDL_Renderer* renderer_;
     bool pack_;
