@@ -66,9 +66,9 @@ async function gameFrames(page, n) {
   await page.waitForFunction((f, k) => Module.frontlineFrameCount() - f >= k, { polling: 'raf', timeout: 120000 }, from, n);
 }
 
-// CPU seconds Chromium's processes have used so far, by kind (gpu-process, renderer, browser),
-// read from /proc: the GPU process is where SwiftShader draws, on threads of its own. Empty
-// where there is no /proc.
+// The CPU seconds each of Chromium's processes has used so far, by process id with its kind
+// (gpu-process, renderer, browser), read from /proc: the GPU process is where SwiftShader draws,
+// on threads of its own. Empty where there is no /proc.
 const TICKS = (() => {
   try {
     return Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' })) || 100;
@@ -87,9 +87,9 @@ function chromiumCpu(browserPid) {
       } catch { /* gone meanwhile */ }
     }
   } catch {
-    return {};
+    return new Map();
   }
-  const out = {};
+  const out = new Map();
   for (const [pid, p] of procs) {
     let up = pid;
     while (up && up !== browserPid && procs.has(up)) up = procs.get(up).parent;
@@ -100,19 +100,23 @@ function chromiumCpu(browserPid) {
       const m = /--type=([\w-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
       if (m) type = m[1];
     } catch { /* gone meanwhile */ }
-    out[type] = (out[type] || 0) + p.cpu;
+    out.set(pid, { type, cpu: p.cpu });
   }
   return out;
 }
 
 // The frame rate as frameRate measures it, with the CPU milliseconds per page frame of the GPU
-// process and of the page's renderer.
+// process and of the page's renderers (the processes there from start to end).
 async function measured(page, browserPid, seconds) {
   const before = chromiumCpu(browserPid);
   const out = await frameRate(page, seconds);
   const after = chromiumCpu(browserPid);
+  const spent = {};
+  for (const [pid, p] of after) {
+    if (before.has(pid)) spent[p.type] = (spent[p.type] || 0) + p.cpu - before.get(pid).cpu;
+  }
   for (const [type, key] of [['gpu-process', 'gpuCpuMsPerFrame'], ['renderer', 'rendererCpuMsPerFrame']]) {
-    if (type in after) out[key] = (1000 * (after[type] - (before[type] || 0))) / Math.max(1, out.frames);
+    if (type in spent) out[key] = (1000 * spent[type]) / Math.max(1, out.frames);
   }
   return out;
 }
@@ -257,6 +261,7 @@ async function battle(browser, server, name, content, allies) {
   await gameFrames(t.page, 60);
   const out = await traced(browser, name, () => measured(t.page, browser.process().pid, SECONDS));
   out.allies = allies;
+  out.drawingBuffer = await t.page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
   out.enemies = 200;
   out.shot = await b.screenshot(t.page, 'bench-' + name);
   out.stillRunning = !(await b.find(t.page, 'mainUI/ResultView/RootView/ResultText')).shown;
