@@ -9,6 +9,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "engine/backend/video.h"
 
@@ -48,7 +49,13 @@ void Load() {
 
 void PreloadVideo() {
     // Waited for by Video(), or when the program ends.
-    static std::future<void> loading = std::async(std::launch::async, [] { std::call_once(g_loaded, Load); });
+    static std::future<void> loading = [] {
+        try {
+            return std::async(std::launch::async, [] { std::call_once(g_loaded, Load); });
+        } catch (const std::system_error&) {
+            return std::future<void>();  // no thread to spare: Video() loads it when asked
+        }
+    }();
 }
 
 const VideoDriver& Video() {

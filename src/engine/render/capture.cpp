@@ -14,8 +14,11 @@
 #if __has_include(<zlib.h>) && !defined(__EMSCRIPTEN__)
 #include <zlib.h>
 
+#include <new>
 #include <thread>
 #include <vector>
+
+#include "engine/parallel.h"
 #define FL_HAVE_ZLIB 1
 #endif
 
@@ -127,10 +130,13 @@ bool EncodePng(const SDL_Surface* rgba, std::vector<Uint8>* png) {
         work[static_cast<size_t>(i)].last = i == bands - 1;
     }
     auto deflateBand = opaque ? DeflateBand<3> : DeflateBand<4>;
-    std::vector<std::thread> threads;
-    for (int i = 1; i < bands; ++i) threads.emplace_back(deflateBand, pixels, rgba->pitch, w, &work[static_cast<size_t>(i)]);
-    deflateBand(pixels, rgba->pitch, w, &work[0]);
-    for (std::thread& t : threads) t.join();
+    RunTasks(bands, [&](int i) {
+        try {
+            deflateBand(pixels, rgba->pitch, w, &work[static_cast<size_t>(i)]);
+        } catch (const std::bad_alloc&) {
+            // the band stays not ok: the capture fails with a message
+        }
+    });
 
     std::vector<Uint8> idat = {0x78, 0x01};  // deflate, 32K window, fastest
     uLong adler = 1;

@@ -13,6 +13,7 @@
 
 #include "engine/application.h"
 #include "engine/log.h"
+#include "engine/parallel.h"
 #include "engine/render/draw_list.h"
 #include "engine/sprite_renderer.h"
 
@@ -166,16 +167,13 @@ void SpriteCache::Prefetch(const std::vector<std::string>& names) {
     }
     const int threads = std::min(static_cast<int>(jobs.size()), std::min(4, static_cast<int>(std::thread::hardware_concurrency())));
     if (threads < 2) return;
-    // Decoders are set up once, here, before any thread reads with them.
-    IMG_Init(IMG_INIT_PNG);
+    // Every decoder is set up once, here, before any thread reads with one: a file is decoded by
+    // what it holds, whatever its name says.
+    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
     std::atomic<size_t> next{0};
-    auto work = [&] {
+    RunTasks(threads, [&](int) {
         for (size_t i; (i = next++) < jobs.size();) jobs[i].image = IMG_Load(jobs[i].path.c_str());
-    };
-    std::vector<std::thread> pool;
-    for (int i = 1; i < threads; ++i) pool.emplace_back(work);
-    work();
-    for (std::thread& t : pool) t.join();
+    });
     for (Job& job : jobs)
         if (job.image) prefetched_.emplace(job.name, job.image);
 #else
