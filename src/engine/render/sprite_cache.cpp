@@ -392,8 +392,12 @@ const SpriteCache::Packed* SpriteCache::GetPacked(const std::string& name) {
         if (std::string path = PathOf(name); !path.empty()) {
             SDL_Surface* raw = ReadImage(name, path);
             p = MakePacked(raw);
-            if (!p.texture && raw)
-                if (const Entry* e = Get(name)) p = OwnTexture(*e, raw);
+            if (!p.texture && raw) {
+                // Made from the pixels just read: Get would read the file again.
+                auto e = entries_.find(name);
+                if (e == entries_.end()) e = entries_.emplace(name, MakeEntry(raw, name, path)).first;
+                if (e->second.texture) p = OwnTexture(e->second, raw);
+            }
             if (raw) SDL_FreeSurface(raw);
         } else if (const SheetPlace* place = FindInSheet(name)) {
             // The whole sheet at once, each image packed or, when it does not pack (it reaches its
