@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     try {
         if (*simulate) {
             sim.contentDir = contentDir;
+            sim.endProcessAtResult = true;  // one battle a process
             sim.seed = seed >= 0 ? static_cast<uint32_t>(seed)
                                  : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
             return SimulateCommand(sim, std::cout, std::cerr);

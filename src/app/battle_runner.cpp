@@ -1,9 +1,11 @@
 #include "app/battle_runner.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/format.h>
 #include <cmath>
+#include <iostream>
 
 #include "app/main_scene.h"
 #include "battle/base_unit.h"
@@ -77,9 +79,12 @@ public:
             throw BattleRunError(what + ": cannot create a temporary folder for the store");
         path_ = pattern;
     }
-    ~TempFolder() {
+    ~TempFolder() { Remove(); }
+    void Remove() {
+        if (path_.empty()) return;
         std::error_code ec;
         fs::remove_all(path_, ec);
+        path_.clear();
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -107,6 +112,10 @@ public:
     }
     RunEnvironment(const RunEnvironment&) = delete;
     RunEnvironment& operator=(const RunEnvironment&) = delete;
+
+    void CloseStore() {
+        if (store_.isOpen()) store_.Close();
+    }
 
     // A fresh store in the temporary folder for the run's records.
     void OpenStore(const std::string& folder) {
@@ -240,6 +249,7 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
     battle->useTargetSearchIndex = setup.useTargetSearchIndex;
     battle->recordReport = setup.report || setup.window;  // a window shows it from the result
     battle->recordReplays = false;  // the run's store is thrown away
+    battle->captureReplays = setup.window;  // a window can watch the battle again from its result
     BattleOutcome outcome;
     if (PlacePannel* panel = battle->placePannel) {
         outcome.placement.placeSpace = panel->GetPlaceSpace();
@@ -293,6 +303,14 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
     for (size_t i = 0; i < records.size(); ++i) (i < allyCount ? outcome.allies : outcome.enemies).push_back(records[i].last);
     if (setup.report) outcome.reportJson = battle->report().ToJson();
     if (atEnd) atEnd(outcome);
+    if (setup.endProcessAtResult && !setup.window) {
+        BattleTrace::SetSink(nullptr);
+        env.CloseStore();
+        folder.Remove();
+        std::cout.flush();
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     if (setup.window && !setup.closeAtEnd)
         while (eng.RunFrame()) {
         }

@@ -41,6 +41,10 @@ struct BattleSetup {
     bool closeAtEnd = false;  // with window: close it when the battle ends, else when the player does
     std::string playerSettings;
     std::string playerPreferences;
+    // The battle is the process's last work (headless only): once the result is handed over,
+    // the process ends with status 0 and leaves the scene, tables and store to the system, whose
+    // teardown is a tenth of a short run. The run's temporary folder is removed first.
+    bool endProcessAtResult = false;
 };
 
 struct BattleUnitOutcome {

@@ -166,6 +166,7 @@ int Run(const SimulateOptions& o, std::ostream& out) {
     setup.closeAtEnd = o.closeAtEnd;
     setup.playerSettings = o.playerSettings;
     setup.playerPreferences = o.playerPreferences;
+    setup.endProcessAtResult = o.endProcessAtResult;
 
     // Printed as soon as the battle has ended: a window then stays open for the player.
     runner.Run(setup, o.trace ? &out : nullptr, [&](const BattleOutcome& r) {

@@ -30,6 +30,7 @@ struct SimulateOptions {
     bool closeAtEnd = false;
     std::string playerSettings;
     std::string playerPreferences;
+    bool endProcessAtResult = false;  // headless: end the process once the result is printed
 };
 
 // Prints one JSON object on `out` ({"result", "frames", "fixedSteps", "limitXMax", "allies",

@@ -180,7 +180,7 @@ void BattleView::PrepareBattleStart() {
     battleFrames_ = 0;
     battleFixedSteps_ = 0;
     battleStarted_ = true;
-    startedReplay_ = CaptureReplay();
+    startedReplay_ = captureReplays ? CaptureReplay() : std::nullopt;
     if (recordReport) {
         float edge = allyList.empty() ? 14.5f : allyList.front()->limitXMin;
         report_.Begin(allyList, enemyList, edge, cameraMover->maxX);

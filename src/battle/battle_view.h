@@ -97,6 +97,9 @@ public:
     // Keeps every battle started from placement in the store as a replay when it ends (the game's
     // scene turns it on).
     bool recordReplays = false;
+    // Takes each battle's inputs as it starts, for "watch again" and the store; off where nobody
+    // can watch again (a headless run), which spares reading the content for its digest.
+    bool captureReplays = true;
     // The inputs and outcome of the last battle that ended (or of the replay shown): what
     // "watch again" fights again. Empty before one has ended, and for a battle that cannot be
     // replayed exactly (its enemies edited in the stage creator).

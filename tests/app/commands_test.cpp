@@ -100,3 +100,38 @@ TEST(ScreenshotCommand, AnySceneIsWrittenWhereTheCommandRunsNotInTheDataFolder) 
     }
     fs::remove_all(dir);
 }
+
+// The process ends as soon as the result is out: the output must be whole, through a pipe as
+// into a file, and the run's temporary store gone.
+TEST(SimulateCommand, EndsWithTheWholeResultPrintedAndNothingLeftInTheTemporaryFolder) {
+    fs::path tmp = fs::temp_directory_path() / ("fl-sim-" + std::to_string(::getpid()));
+    fs::remove_all(tmp);
+    fs::create_directories(tmp);
+    const std::string run = "env TMPDIR=" + tmp.string() + " " FL_BINARY " --content " FL_SOURCE_DIR
+                            "/tests/fixtures/battles/content --seed 7 simulate --stage 1 --deck " FL_SOURCE_DIR
+                            "/tests/fixtures/battles/decks/stage01.json";
+    const fs::path file = tmp / "out.txt";
+    struct Case {
+        const char* options;
+        bool trace, toFile;
+    };
+    for (const Case& c : {Case{"", false, false}, Case{" --trace", true, false}, Case{" --max-frames 1", false, false},
+                          Case{" --trace", true, true}}) {
+        Output out = Shell(run + c.options + (c.toFile ? " > " + file.string() : ""));
+        std::string text = out.text;
+        if (c.toFile) {
+            std::ifstream in(file);
+            text.assign(std::istreambuf_iterator<char>(in), {});
+            fs::remove(file);
+        }
+        EXPECT_EQ(out.code, 0) << c.options << out.text;
+        ASSERT_GE(text.size(), 2u) << c.options;
+        EXPECT_EQ(text.substr(text.size() - 2), "}\n") << c.options;
+        EXPECT_NE(text.rfind("{\"result\":"), std::string::npos) << c.options;
+        if (c.trace) {
+            EXPECT_EQ(text.find("{\"frame\":"), 0u) << c.options;
+        }
+        EXPECT_TRUE(fs::is_empty(tmp)) << c.options << ": the run left its temporary folder behind";
+    }
+    fs::remove_all(tmp);
+}
