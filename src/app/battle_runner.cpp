@@ -117,9 +117,9 @@ public:
         if (store_.isOpen()) store_.Close();
     }
 
-    // A fresh store in the temporary folder for the run's records.
+    // A fresh store for the run's records, in memory; the temporary folder is the data folder.
     void OpenStore(const std::string& folder) {
-        store_.OpenThrowaway(folder);
+        store_.OpenInMemory();
         engine::KvStore::SetCurrent(&store_);
         engine::Application::SetPersistentDataPath(folder);
         DataBaseRoot::ForgetLoadedRecords();
@@ -178,7 +178,7 @@ BattleRunner::~BattleRunner() {
 
 BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
                                 const std::function<void(const BattleOutcome&)>& atEnd) {
-    TempFolder folder(what_);  // outlives the store opened in it
+    TempFolder folder(what_);  // the run's data folder
     RunEnvironment env;
     ResetMainSceneContent();
 

@@ -88,7 +88,7 @@ public:
     // The tables as loaded, for validating and building armies.
     GameDataBase& tables() { return *tables_; }
 
-    // Runs one battle from a fresh start-up in a temporary store; `trace`, when given, receives
+    // Runs one battle from a fresh start-up in a store in memory; `trace`, when given, receives
     // one JSON line per battle event, and `atEnd`, when given, the outcome as soon as it is known
     // (in a window, before the window is left open for the player). Throws BattleRunError,
     // ContentError or KvStoreError.

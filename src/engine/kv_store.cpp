@@ -65,6 +65,24 @@ void KvStore::Open(const std::string& dataFolder) { OpenFile(dataFolder, false, 
 
 void KvStore::OpenThrowaway(const std::string& dataFolder) { OpenFile(dataFolder, false, false); }
 
+void KvStore::OpenInMemory() {
+    Close();
+    durable_ = false;
+    const char* path = ":memory:";
+    int rc = sqlite3_open_v2(path, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw KvStoreError(fmt::format("cannot open a store in memory: {}", why), CauseOf(rc));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    path_ = path;
+    readOnly_ = false;
+}
+
 void KvStore::OpenReadOnly(const std::string& dataFolder) { OpenFile(dataFolder, true, true); }
 
 void KvStore::OpenFile(const std::string& dataFolder, bool readOnly, bool durable) {

@@ -43,6 +43,8 @@ public:
     // The same for a store deleted after the run (a tool's temporary folder): nothing is synced to
     // disk, so a crash may lose it.
     void OpenThrowaway(const std::string& dataFolder);
+    // An empty store in memory alone, gone when it is closed (one headless run's records).
+    void OpenInMemory();
     // Reads an existing store without creating or changing anything: a missing folder or file
     // throws KvStoreError, and every write to the file is refused.
     void OpenReadOnly(const std::string& dataFolder);

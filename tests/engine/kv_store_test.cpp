@@ -113,6 +113,22 @@ TEST_F(KvStoreTest, DurableStoresLogAheadAndThrowawayStoresDoNot) {
     EXPECT_EQ(journalMode(), "wal");
 }
 
+// A headless run's store: usable as any other, nothing on disk, and forgotten when closed.
+TEST_F(KvStoreTest, AStoreInMemoryKeepsItsValuesUntilClosedAndWritesNoFile) {
+    KvStore store;
+    store.OpenInMemory();
+    store.SetString("a", "1");
+    store.Flush();
+    store.SetString("b", "2");
+    EXPECT_EQ(store.GetString("a"), "1");
+    EXPECT_EQ(store.GetString("b"), "2");
+    store.Flush();
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "store.sqlite3"));
+    store.Close();
+    store.OpenInMemory();
+    EXPECT_FALSE(store.HasKey("a"));
+}
+
 TEST_F(KvStoreTest, KeysAndValuesTravelAsTheyAre) {
     const std::string tricky[] = {"x'); DROP TABLE kv; --", std::string("nul\0inside", 10), "한국어 キー", "\"quoted\"", ""};
     {
