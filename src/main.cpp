@@ -38,22 +38,31 @@
 
 namespace {
 
-// A one-shot drawing command allocates and frees images of megabytes: the screen, the images it
-// reads, and the temporaries SDL's software renderer stretches copies into. Each of those comes
-// from its own mapping and costs a page fault on every 4 KiB it touches, every time. Kept in the
-// heap instead (not handed back when freed), and the heap backed by huge pages where the system
-// gives them on request, they cost a fault per 2 MiB, and that once.
-void KeepLargeImagesInHugePages() {
+// Fresh heap memory costs a page fault on every 4 KiB it touches, some 2.7 us each on a virtual
+// machine; a one-shot command touches megabytes of it (a screenshot its images and the temporaries
+// SDL's software renderer stretches copies into; a headless battle its scene and tables), hundreds
+// of faults or thousands. Reserved at once as a block the system backs with huge pages on request,
+// and never handed back, the heap costs a fault per 2 MiB instead. The part of the block below its
+// first 2 MiB boundary is held by a filler that is never touched, so that what comes next starts on
+// huge pages.
+void KeepHeapInHugePages(uintptr_t size) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest glibc takes
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    const uintptr_t size = 30u << 20, huge = 2u << 20;
+    const uintptr_t huge = 2u << 20;
     char* block = static_cast<char*>(std::malloc(size));
     if (!block) return;
-    const uintptr_t from = (reinterpret_cast<uintptr_t>(block) + huge - 1) & ~(huge - 1);
-    const uintptr_t to = (reinterpret_cast<uintptr_t>(block) + size) & ~(huge - 1);
+    const uintptr_t start = reinterpret_cast<uintptr_t>(block);
+    const uintptr_t from = (start + huge - 1) & ~(huge - 1);
+    const uintptr_t to = (start + size) & ~(huge - 1);
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     std::free(block);  // the heap keeps it, huge pages and all, for what comes next
+    constexpr uintptr_t kChunkHeader = 32;
+    // Kept through a volatile, else the compiler may drop an allocation nobody reads.
+    static void* volatile filler = nullptr;
+    if (from - start > 2 * kChunkHeader && !filler) filler = std::malloc(from - start - kChunkHeader);
+#else
+    (void)size;
 #endif
 }
 
@@ -232,6 +241,7 @@ int main(int argc, char** argv) {
         if (*simulate) {
             sim.contentDir = contentDir;
             sim.endProcessAtResult = true;  // one battle a process
+            KeepHeapInHugePages(6u << 20);
             sim.seed = seed >= 0 ? static_cast<uint32_t>(seed)
                                  : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count());
             return SimulateCommand(sim, std::cout, std::cerr);
@@ -291,7 +301,7 @@ int main(int argc, char** argv) {
                 std::cerr << "frontline screenshot: the folder " << outFolder.string() << " for --out does not exist\n";
                 return 1;
             }
-            KeepLargeImagesInHugePages();
+            KeepHeapInHugePages(30u << 20);
             if (shotScene != "Main") {
                 if (!shotScript.empty()) {
                     std::cerr << "frontline screenshot: --script plays the main scene only\n";
