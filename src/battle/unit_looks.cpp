@@ -62,7 +62,7 @@ public:
     bool Table(UnitLookTable& table) {
         if (!engine::JsonScanner::LocaleReadsNumbers()) return false;
         unsigned seen = 0;
-        bool ok = s_.Members([&](const std::string& key) {
+        bool ok = s_.Members([&](std::string_view key) {
             if (key != "units") return s_.Skip();
             return First(seen, 1) && s_.Items([&] { return Unit(table); });
         });
@@ -122,7 +122,7 @@ private:
     bool Vec(engine::Vector2& out) {
         unsigned seen = 0;
         engine::Vector2 v;
-        bool ok = s_.Members([&](const std::string& key) {
+        bool ok = s_.Members([&](std::string_view key) {
             if (key == "x") return First(seen, 1) && Float(v.x);
             if (key == "y") return First(seen, 2) && Float(v.y);
             return s_.Skip();
@@ -133,7 +133,7 @@ private:
 
     bool State(GeneratedStateLook& out) {
         unsigned seen = 0;
-        return s_.Members([&](const std::string& key) {
+        return s_.Members([&](std::string_view key) {
             if (key == "frames") return First(seen, 1) && Names(out.frames);
             if (key == "fps") return First(seen, 2) && Float(out.fps);
             if (key == "loop") return First(seen, 4) && Bool(out.loop);
@@ -145,13 +145,13 @@ private:
     bool Unit(UnitLookTable& table) {
         GeneratedUnitLook look;
         unsigned seen = 0;
-        bool ok = s_.Members([&](const std::string& key) {
+        bool ok = s_.Members([&](std::string_view key) {
             if (key == "idx") return First(seen, 1) && Int(look.idx);
             if (key == "size") return First(seen, 2) && Vec(look.size);
             if (key == "pivot") return First(seen, 4) && Vec(look.pivot);
             if (key == "states") {
                 unsigned states = 0;
-                return First(seen, 8) && s_.Members([&](const std::string& name) {
+                return First(seen, 8) && s_.Members([&](std::string_view name) {
                            if (name == "Idle") return First(states, 1) && State(look.idle);
                            if (name == "Move") return First(states, 2) && State(look.move);
                            if (name == "Attack") return First(states, 4) && State(look.attack);
@@ -161,7 +161,7 @@ private:
             }
             if (key == "projectile") {
                 unsigned p = 0;
-                return First(seen, 16) && s_.Members([&](const std::string& k) {
+                return First(seen, 16) && s_.Members([&](std::string_view k) {
                            if (k == "frames") return First(p, 1) && Names(look.projectileFrames);
                            if (k == "fps") return First(p, 2) && Float(look.projectileFps);
                            if (k == "size") return First(p, 4) && Vec(look.projectileSize);
@@ -170,7 +170,7 @@ private:
             }
             if (key == "explosion") {
                 unsigned e = 0;
-                return First(seen, 32) && s_.Members([&](const std::string& k) {
+                return First(seen, 32) && s_.Members([&](std::string_view k) {
                            if (k == "frames") return First(e, 1) && Names(look.explosionFrames);
                            if (k == "size") return First(e, 2) && Vec(look.explosionSize);
                            return s_.Skip();

@@ -131,19 +131,36 @@ std::string Outside(const char* name, double value, Range r) {
     return fmt::format("{} {} is outside {} to {}", name, Number(value), Number(r.min), Number(r.max));
 }
 
-// A list longer than its range allows.
-void CheckCount(const Report& report, const std::vector<JsonPathStep>& path, const std::string& who, size_t n,
-                const char* noun, Range r) {
-    if (!r.Holds(static_cast<double>(n))) report(path, fmt::format("{}{} {} are more than {}", who, n, noun, Number(r.max)));
+// A list longer than its range allows; who() names its owner, worked out only for a message.
+template <class Who>
+void CheckCount(const Report& report, const std::vector<JsonPathStep>& path, Who&& who, size_t n, const char* noun,
+                Range r) {
+    if (!r.Holds(static_cast<double>(n)))
+        report(path, fmt::format("{}{} {} are more than {}", who(), n, noun, Number(r.max)));
 }
+
+std::string NoOwner() { return ""; }
 
 // The point range of one bonus kind.
 Range PointRange(StatTreeDataType type) {
     switch (type) {
-        case T::placeSpace: return Of("stattree", "point of placeSpace");
-        case T::provisionsMax: return Of("stattree", "point of provisionsMax");
-        case T::placeableUnitMaxCount: return Of("stattree", "point of placeableUnitMaxCount");
-        default: return Of("stattree", "point of a unit stat bonus");
+        // Looked up once: a tree has many options.
+        case T::placeSpace: {
+            static const Range r = Of("stattree", "point of placeSpace");
+            return r;
+        }
+        case T::provisionsMax: {
+            static const Range r = Of("stattree", "point of provisionsMax");
+            return r;
+        }
+        case T::placeableUnitMaxCount: {
+            static const Range r = Of("stattree", "point of placeableUnitMaxCount");
+            return r;
+        }
+        default: {
+            static const Range r = Of("stattree", "point of a unit stat bonus");
+            return r;
+        }
     }
 }
 
@@ -218,31 +235,35 @@ void CheckRoster(const std::vector<BaseUnitData>& units, const Report& report) {
 }
 
 void CheckStages(const StageDataList& stages, const Report& report) {
-    CheckCount(report, {}, "", stages.lists.size(), "stages", Of("stages", "stages"));
+    CheckCount(report, {}, NoOwner, stages.lists.size(), "stages", Of("stages", "stages"));
     const Range idx = Of("stages", "idx");
     const Range placeLevel = Of("stages", "placeLevel");
+    const Range enemies = Of("stages", "enemies per stage");
     for (size_t s = 0; s < stages.lists.size(); ++s) {
         const StageData& st = stages.lists[s];
         if (!idx.Holds(st.idx)) report({s, std::string("idx")}, fmt::format("stage {}", Outside("idx", st.idx, idx)));
         if (!placeLevel.Holds(st.placeLevel))
             report({s, std::string("placeLevel")}, fmt::format("stage {}: {}", st.idx, Outside("placeLevel", st.placeLevel, placeLevel)));
-        CheckCount(report, {s, std::string("enemyDatas")}, fmt::format("stage {}: ", st.idx), st.enemyDatas.size(), "enemies",
-                   Of("stages", "enemies per stage"));
+        if (!enemies.Holds(static_cast<double>(st.enemyDatas.size())))
+            CheckCount(report, {s, std::string("enemyDatas")}, [&] { return fmt::format("stage {}: ", st.idx); },
+                       st.enemyDatas.size(), "enemies", enemies);
     }
 }
 
 void CheckStatTree(const StatTreeDataList& statTree, const Report& report) {
-    CheckCount(report, {}, "", statTree.lists.size(), "rows", Of("stattree", "rows"));
+    CheckCount(report, {}, NoOwner, statTree.lists.size(), "rows", Of("stattree", "rows"));
     const Range idx = Of("stattree", "idx");
     const Range required = Of("stattree", "requiredHighestStageNum");
+    const Range alternatives = Of("stattree", "alternatives per row");
     for (size_t r = 0; r < statTree.lists.size(); ++r) {
         const StatTreeData& row = statTree.lists[r];
         if (!idx.Holds(row.idx)) report({r, std::string("idx")}, fmt::format("row {}", Outside("idx", row.idx, idx)));
         if (!required.Holds(row.requiredHighestStageNum))
             report({r, std::string("requiredHighestStageNum")},
                    fmt::format("row {}: {}", row.idx, Outside("requiredHighestStageNum", row.requiredHighestStageNum, required)));
-        CheckCount(report, {r, std::string("bonusStatDatas")}, fmt::format("row {}: ", row.idx), row.bonusStatDatas.size(),
-                   "alternatives", Of("stattree", "alternatives per row"));
+        if (!alternatives.Holds(static_cast<double>(row.bonusStatDatas.size())))
+            CheckCount(report, {r, std::string("bonusStatDatas")}, [&] { return fmt::format("row {}: ", row.idx); },
+                       row.bonusStatDatas.size(), "alternatives", alternatives);
         for (size_t k = 0; k < row.bonusStatDatas.size(); ++k) {
             const StatData& option = row.bonusStatDatas[k];
             Range points = PointRange(option.statType);

@@ -245,15 +245,18 @@ bool Read(engine::JsonScanner& s, std::vector<U>& out) {
 // The member named `key`, read into its field; a key that names no field is checked and skipped.
 // Files list the fields in their declared order, so the search starts after the last one found.
 template <JsonRecord T, size_t... I>
-bool Member(engine::JsonScanner& s, const std::string& key, T& out, uint64_t& seen, size_t& next,
+bool Member(engine::JsonScanner& s, std::string_view key, T& out, uint64_t& seen, size_t& next,
             std::index_sequence<I...>) {
     static constexpr std::string_view kNames[] = {std::string_view(std::get<I>(JsonFields<T>::fields).name)...};
     constexpr size_t kCount = sizeof...(I);
     size_t found = kCount;
-    for (size_t k = 0; k < kCount && found == kCount; ++k)
-        if (const size_t i = (next + k) % kCount; kNames[i] == key) found = i;
+    for (size_t k = 0, i = next; k < kCount; ++k, i = i + 1 == kCount ? 0 : i + 1)
+        if (kNames[i] == key) {
+            found = i;
+            break;
+        }
     if (found == kCount) return s.Skip();
-    next = found + 1;
+    next = found + 1 == kCount ? 0 : found + 1;
     const uint64_t bit = uint64_t{1} << found;
     if (seen & bit) return false;
     seen |= bit;
@@ -269,7 +272,7 @@ bool Read(engine::JsonScanner& s, T& out) {
     uint64_t seen = 0;
     size_t next = 0;
     return s.Members(
-        [&](const std::string& key) { return Member(s, key, out, seen, next, std::make_index_sequence<kFields>{}); });
+        [&](std::string_view key) { return Member(s, key, out, seen, next, std::make_index_sequence<kFields>{}); });
 }
 
 }  // namespace json_direct

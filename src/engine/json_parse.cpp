@@ -27,11 +27,11 @@ bool JsonScanner::Skip(int depth) {
     SkipWs();
     if (p_ >= end_) return false;
     switch (*p_) {
-        case '{': return ++depth <= kMaxDepth && Members([&](const std::string&) { return Skip(depth); });
+        case '{': return ++depth <= kMaxDepth && Members([&](std::string_view) { return Skip(depth); });
         case '[': return ++depth <= kMaxDepth && Items([&] { return Skip(depth); });
         case '"': {
-            std::string s;
-            return String(s);
+            std::string_view s;
+            return Key(s);
         }
         case 't': return Literal("true", 4);
         case 'f': return Literal("false", 5);
@@ -84,10 +84,10 @@ bool JsonScanner::Object(json& out, int depth) {
     if (depth > kMaxDepth) return false;
     out = json::object();
     auto& members = *out.get_ptr<json::object_t*>();
-    return Members([&](std::string& key) {
+    return Members([&](std::string_view key) {
         SkipWs();
         // A repeated key keeps its last value, as nlohmann's own reader does.
-        return Value(members[std::move(key)], depth);
+        return Value(members[std::string(key)], depth);
     });
 }
 
@@ -137,59 +137,78 @@ bool JsonScanner::Utf8Sequence() {
     return true;
 }
 
+// Moves over what a string holds as it is, UTF-8 checked; true at the closing quote or a
+// backslash, false at what no string may hold.
+bool JsonScanner::PlainRun() {
+    for (;;) {
+        const char* p = p_;
+        while (p < end_ && json_chars::kPlain[static_cast<unsigned char>(*p)]) ++p;
+        p_ = p;
+        if (p >= end_) return false;
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"' || c == '\\') return true;
+        if (c < 0x80 || !Utf8Sequence()) return false;  // a control character or broken UTF-8
+    }
+}
+
 bool JsonScanner::String(std::string& out) {
     ++p_;  // "
     const char* start = p_;
-    // Most strings have no escapes: one copy of the run up to the closing quote.
-    for (;;) {
-        if (p_ >= end_) return false;
-        const auto c = static_cast<unsigned char>(*p_);
-        if (c == '"') {
-            out.assign(start, p_);
-            ++p_;
-            return true;
-        }
-        if (c == '\\') break;
-        if (c < 0x20) return false;
-        if (c < 0x80)
-            ++p_;
-        else if (!Utf8Sequence())
-            return false;
+    if (!PlainRun()) return false;
+    // clear and append: assign's general path costs more than most strings here.
+    out.clear();
+    out.append(start, static_cast<size_t>(p_ - start));
+    if (*p_ == '"') {
+        ++p_;
+        return true;
     }
-    out.assign(start, p_);
+    return Unescape(out);
+}
+
+bool JsonScanner::Key(std::string_view& out) {
+    ++p_;  // "
+    const char* start = p_;
+    if (!PlainRun()) return false;
+    if (*p_ == '"') {
+        out = std::string_view(start, static_cast<size_t>(p_ - start));
+        ++p_;
+        return true;
+    }
+    keyBuffer_.assign(start, p_);
+    if (!Unescape(keyBuffer_)) return false;
+    out = keyBuffer_;
+    return true;
+}
+
+// The rest of a string from a backslash at p_, appended to `out`.
+bool JsonScanner::Unescape(std::string& out) {
     for (;;) {
-        if (p_ >= end_) return false;
-        const auto c = static_cast<unsigned char>(*p_);
-        if (c == '"') {
+        if (*p_ == '"') {
             ++p_;
             return true;
         }
-        if (c == '\\') {
-            if (++p_ >= end_) return false;
+        if (++p_ >= end_) return false;  // past the backslash
+        if (*p_ == 'u') {
+            if (!Escaped(out)) return false;  // p_ after the digits
+        } else {
+            char c = 0;
             switch (*p_) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u':
-                    if (!Escaped(out)) return false;
-                    continue;
+                case '"': c = '"'; break;
+                case '\\': c = '\\'; break;
+                case '/': c = '/'; break;
+                case 'b': c = '\b'; break;
+                case 'f': c = '\f'; break;
+                case 'n': c = '\n'; break;
+                case 'r': c = '\r'; break;
+                case 't': c = '\t'; break;
                 default: return false;
             }
+            out += c;
             ++p_;
-            continue;
         }
-        if (c < 0x20) return false;
         const char* from = p_;
-        if (c < 0x80)
-            ++p_;
-        else if (!Utf8Sequence())
-            return false;
-        out.append(from, p_);
+        if (!PlainRun()) return false;
+        out.append(from, static_cast<size_t>(p_ - from));
     }
 }
 
@@ -246,74 +265,72 @@ bool JsonScanner::Escaped(std::string& out) {
 static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
 bool JsonScanner::Number(JsonNumber& out) {
-    const char* start = p_;
-    const bool negative = *p_ == '-';
-    if (negative) ++p_;
-    if (p_ >= end_ || !Digit(*p_)) return false;
-    if (*p_ == '0')
-        ++p_;
+    const char* p = p_;  // in a register: see SkipWs
+    const char* start = p;
+    const bool negative = *p == '-';
+    if (negative) ++p;
+    if (p >= end_ || !Digit(*p)) return false;
+    // The digits as one integer, read on the way; it only counts while there are few enough.
+    uint64_t m = 0;
+    const char* intStart = p;
+    if (*p == '0')
+        ++p;
     else
-        while (p_ < end_ && Digit(*p_)) ++p_;
-    const char* intEnd = p_;
+        for (; p < end_ && Digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+    const char* intEnd = p;
     bool isFloat = false;
-    const char* fracStart = p_;
-    const char* fracEnd = p_;
-    if (p_ < end_ && *p_ == '.') {
+    int64_t fracDigits = 0;
+    if (p < end_ && *p == '.') {
         isFloat = true;
-        ++p_;
-        if (p_ >= end_ || !Digit(*p_)) return false;
-        fracStart = p_;
-        while (p_ < end_ && Digit(*p_)) ++p_;
-        fracEnd = p_;
+        ++p;
+        if (p >= end_ || !Digit(*p)) return false;
+        const char* fracStart = p;
+        for (; p < end_ && Digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+        fracDigits = p - fracStart;
     }
     int64_t exponent = 0;
     bool longExponent = false;
-    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+    if (p < end_ && (*p == 'e' || *p == 'E')) {
         isFloat = true;
-        ++p_;
+        ++p;
         bool negativeExponent = false;
-        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) negativeExponent = *p_++ == '-';
-        if (p_ >= end_ || !Digit(*p_)) return false;
-        const char* expStart = p_;
-        for (; p_ < end_ && Digit(*p_); ++p_)
-            if (p_ - expStart < 5) exponent = exponent * 10 + (*p_ - '0');
-        longExponent = p_ - expStart > 5;  // left to strtod
+        if (p < end_ && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+        if (p >= end_ || !Digit(*p)) return false;
+        const char* expStart = p;
+        for (; p < end_ && Digit(*p); ++p)
+            if (p - expStart < 5) exponent = exponent * 10 + (*p - '0');
+        longExponent = p - expStart > 5;  // left to strtod
         if (negativeExponent) exponent = -exponent;
     }
     if (!isFloat) {
-        const char* digits = start + (negative ? 1 : 0);
-        if (intEnd - digits > 18) return false;  // where nlohmann may overflow into a float
-        uint64_t v = 0;
-        for (const char* d = digits; d < intEnd; ++d) v = v * 10 + static_cast<uint64_t>(*d - '0');
+        if (intEnd - intStart > 18) return false;  // where nlohmann may overflow into a float
         if (negative) {
             out.kind = JsonNumber::Signed;
-            out.i = -static_cast<int64_t>(v);
+            out.i = -static_cast<int64_t>(m);
         } else {
             out.kind = JsonNumber::Unsigned;
-            out.u = v;
+            out.u = m;
         }
+        p_ = p;
         return true;
     }
     // Up to 15 digits and a power of ten of at most 22 are both exact doubles, so one
     // multiplication or division rounds once, correctly: what strtod gives (Clinger's fast path).
-    const char* intStart = start + (negative ? 1 : 0);
-    const int64_t digitCount = (intEnd - intStart) + (fracEnd - fracStart);
-    const int64_t scale = exponent - (fracEnd - fracStart);
+    const int64_t digitCount = (intEnd - intStart) + fracDigits;
+    const int64_t scale = exponent - fracDigits;
     if (!longExponent && digitCount <= 15 && scale >= -22 && scale <= 22) {
         static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-        uint64_t m = 0;
-        for (const char* d = intStart; d < intEnd; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
-        for (const char* d = fracStart; d < fracEnd; ++d) m = m * 10 + static_cast<uint64_t>(*d - '0');
         double v = static_cast<double>(m);
         v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
         out.kind = JsonNumber::Float;
         out.d = negative ? -v : v;
+        p_ = p;
         return true;
     }
     // The same conversion nlohmann makes of the same characters.
     char buffer[64];
-    const size_t n = static_cast<size_t>(p_ - start);
+    const size_t n = static_cast<size_t>(p - start);
     if (n >= sizeof buffer) return false;
     std::memcpy(buffer, start, n);
     buffer[n] = '\0';
@@ -322,6 +339,7 @@ bool JsonScanner::Number(JsonNumber& out) {
     if (parsedEnd != buffer + n || !std::isfinite(d)) return false;
     out.kind = JsonNumber::Float;
     out.d = d;
+    p_ = p;
     return true;
 }
 

@@ -3,12 +3,28 @@
 // nlohmann's own parser spends most of start-up on it. This reader builds the same values several
 // times faster; whatever it does not read itself (malformed text above all) goes to nlohmann, so
 // results and error messages stay exactly nlohmann's.
+#include <array>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 namespace engine {
+
+namespace json_chars {
+// Byte classes as tables: one load per character instead of a chain of comparisons.
+inline constexpr auto kSpace = [] {
+    std::array<bool, 256> t{};
+    t[' '] = t['\n'] = t['\r'] = t['\t'] = true;
+    return t;
+}();
+// What a string holds as it is: printable ASCII but the quote and the backslash.
+inline constexpr auto kPlain = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return t;
+}();
+}  // namespace json_chars
 
 struct JsonNumber {
     enum Kind { Unsigned, Signed, Float } kind = Unsigned;  // as nlohmann stores it
@@ -28,7 +44,10 @@ public:
     static bool LocaleReadsNumbers();
 
     void SkipWs() {
-        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+        // A local pointer: the compiler cannot keep p_ in a register across reads of the text.
+        const char* p = p_;
+        while (p < end_ && json_chars::kSpace[static_cast<unsigned char>(*p)]) ++p;
+        p_ = p;
     }
     bool AtEnd() const { return p_ == end_; }
     // The next character, '\0' at the end; whitespace is not skipped.
@@ -43,15 +62,16 @@ public:
         return false;
     }
 
-    // After whitespace, an object: member(key) for each member, which must read its value.
+    // After whitespace, an object: member(key) for each member, which must read its value. The
+    // key (a std::string_view) may point into a buffer the next key reuses: copy it to keep it.
     template <class F>
     bool Members(F&& member) {
         if (!Consume('{')) return false;
         if (Consume('}')) return true;
-        std::string key;
+        std::string_view key;
         do {
             SkipWs();
-            if (Peek() != '"' || !String(key) || !Consume(':') || !member(key)) return false;
+            if (Peek() != '"' || !Key(key) || !Consume(':') || !member(key)) return false;
         } while (Consume(','));
         return Consume('}');
     }
@@ -68,6 +88,9 @@ public:
 
     // At a '"': the string, escapes decoded.
     bool String(std::string& out);
+    // At a '"': the string as a view of the text, or of a buffer of the scanner's own when it
+    // holds escapes (valid until the next key with escapes).
+    bool Key(std::string_view& out);
     // At a number's first character.
     bool Number(JsonNumber& out);
     // Any one value after whitespace, checked and thrown away.
@@ -82,11 +105,14 @@ public:
 private:
     const char* p_;
     const char* end_;
+    std::string keyBuffer_;
 
     bool Literal(const char* word, size_t n);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);
     bool Utf8Sequence();
+    bool PlainRun();
+    bool Unescape(std::string& out);
     bool Hex4(uint32_t& v);
     bool Escaped(std::string& out);
 };
