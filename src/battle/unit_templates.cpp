@@ -1,6 +1,7 @@
 #include "battle/unit_templates.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "battle/base_explosion.h"
@@ -61,9 +62,20 @@ engine::AnimationStateDef GeneratedState(const GeneratedUnitLook& look, const ch
     return def;
 }
 
-bool HasImage(const std::string& sprite) {
-    return !sprite.empty() && !engine::Application::FindAsset("sprites/" + sprite + ".png").empty();
-}
+// Whether the content or the generated assets hold an image for the sprite, each name looked up
+// once per build of the templates (projectiles and bursts share their images).
+class ImageProbe {
+public:
+    bool Has(const std::string& sprite) {
+        if (sprite.empty()) return false;
+        auto [it, added] = found_.try_emplace(sprite, false);
+        if (added) it->second = !engine::Application::FindAsset("sprites/" + sprite + ".png").empty();
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::string, bool> found_;
+};
 
 }  // namespace
 
@@ -97,6 +109,7 @@ void BuildUnitTemplates(GameDataBase& db, const std::string& templatesJsonPath) 
 void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& templates,
                         const UnitLookTable* looks) {
     db.unitObjs.clear();
+    ImageProbe images;
     for (const BaseUnitData& row : db.unitDatas) {
         const UnitTemplateData* entry = nullptr;
         for (const auto& t : templates)
@@ -111,7 +124,7 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
         const engine::Vector2 box = UnitBoxSize(row.scaleType);
         const std::string unitSprite = entry->drawing.sprite.empty() ? DefaultName("unit", row.idx) : entry->drawing.sprite;
         const GeneratedUnitLook* look = looks ? looks->Find(row.idx) : nullptr;
-        if (look && HasImage(unitSprite)) look = nullptr;  // the content's own image wins
+        if (look && images.Has(unitSprite)) look = nullptr;  // the content's own image wins
 
         engine::GameObject* obj = engine::GameObject::CreateTemplate("Unit_" + std::to_string(row.idx));
         auto* sr = AddSprite(obj, entry->drawing, unitSprite, box, kUnitSortingOrder);
@@ -155,7 +168,7 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
             projObj->SetLocalPosition({p.spawnOffset.x, p.spawnOffset.y, 0});
             auto* projSprite =
                 AddSprite(projObj, p.drawing, DefaultName("projectile", row.idx), {0.3f, 0.1f}, kProjectileSortingOrder);
-            if (look && !look->projectileFrames.empty() && !HasImage(projSprite->sprite)) {
+            if (look && !look->projectileFrames.empty() && !images.Has(projSprite->sprite)) {
                 projSprite->sprite = look->projectileFrames.front();
                 projSprite->size = look->projectileSize;
                 if (look->projectileFrames.size() > 1) {
@@ -171,7 +184,7 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
                 expObj->SetActive(false);
                 auto* expSprite = AddSprite(expObj, p.explosion->drawing, DefaultName("explosion", row.idx),
                                             {0.5f, 0.5f}, kExplosionSortingOrder);
-                if (look && !look->explosionFrames.empty() && !HasImage(expSprite->sprite)) {
+                if (look && !look->explosionFrames.empty() && !images.Has(expSprite->sprite)) {
                     expSprite->sprite = look->explosionFrames.front();
                     expSprite->size = look->explosionSize;
                     auto* burst = expObj->AddComponent<engine::Animator>();

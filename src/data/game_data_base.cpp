@@ -1,6 +1,8 @@
 #include "data/game_data_base.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/content_ranges.h"
 #include "data/json_helper.h"
@@ -83,17 +85,33 @@ std::string GameDataBase::FindLocalizationsText(const std::string& uid) const {
     return FindLocalizationsText(uid, UserInfoDataBase::Inst().language);
 }
 
-std::string GameDataBase::FindLocalizationsText(const std::string& uid, int32_t language) const {
-    for (const auto& entry : localizationsDatas) {
-        if (entry.uid != uid) continue;
-        const std::string* text = nullptr;
-        switch (language) {
-            case 10: text = &entry.EN; break;
-            case 22: text = &entry.JP; break;
-            case 23: text = &entry.KR; break;
-            default: return uid;
-        }
-        return text->empty() ? uid : *text;
+namespace {
+// The entry's text in `language`, or its key when it has none there.
+const std::string& TextIn(const LocalizationsData& entry, int32_t language) {
+    const std::string* text = nullptr;
+    switch (language) {
+        case 10: text = &entry.EN; break;
+        case 22: text = &entry.JP; break;
+        case 23: text = &entry.KR; break;
+        default: return entry.uid;
     }
+    return text->empty() ? entry.uid : *text;
+}
+}  // namespace
+
+std::string GameDataBase::FindLocalizationsText(const std::string& uid, int32_t language) const {
+    for (const auto& entry : localizationsDatas)
+        if (entry.uid == uid) return TextIn(entry, language);
     return uid;
+}
+
+void GameDataBase::LocalizeTexts(const std::vector<std::string*>& texts) const {
+    const int32_t language = UserInfoDataBase::Inst().language;
+    std::unordered_map<std::string_view, const LocalizationsData*> firstOf;
+    firstOf.reserve(localizationsDatas.size());
+    for (const auto& entry : localizationsDatas) firstOf.try_emplace(entry.uid, &entry);
+    for (std::string* text : texts) {
+        auto it = firstOf.find(*text);
+        if (it != firstOf.end()) *text = TextIn(*it->second, language);
+    }
 }

@@ -48,6 +48,8 @@ public:
     std::string FindLocalizationsText(const std::string& uid) const;
     // The same for a given language code: 10 English, 22 Japanese, 23 Korean.
     std::string FindLocalizationsText(const std::string& uid, int32_t language) const;
+    // Each text replaced by FindLocalizationsText of it, the table read once for all of them.
+    void LocalizeTexts(const std::vector<std::string*>& texts) const;
 
 private:
     static int SortStageDataIdx(const StageData& a, const StageData& b);

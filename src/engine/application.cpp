@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "engine/engine.h"
 #include "engine/log.h"
 
@@ -43,11 +45,13 @@ const std::string& Application::generatedAssetsPath() { return g_assetsPath; }
 void Application::SetGeneratedAssetsPath(std::string path) { g_assetsPath = std::move(path); }
 
 std::string Application::FindAsset(const std::string& relative) {
-    std::error_code ec;
+    std::string p;
     for (const std::string* root : {&g_contentPath, &g_assetsPath}) {
         if (root->empty()) continue;
-        std::string p = *root + "/" + relative;
-        if (std::filesystem::is_regular_file(p, ec)) return p;
+        p.assign(*root).append("/").append(relative);
+        // stat() itself: std::filesystem splits the path into its parts first, at many times the cost.
+        struct stat st;
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
     }
     return {};
 }

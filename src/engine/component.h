@@ -1,6 +1,9 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/routine.h"
@@ -84,6 +87,37 @@ private:
     uint64_t seq_ = 0;
     uint64_t enabledInPass_ = 0;  // the pass during which OnEnable last ran, if any
 };
+
+namespace detail {
+// Out of the template below: GCC 12 takes a typeid there for that of the static type.
+inline uintptr_t ClassKey(const Component& c) { return reinterpret_cast<uintptr_t>(&typeid(c)); }
+}  // namespace detail
+
+// dynamic_cast<T*>(c), with the answer remembered per class of component: the scene asks the same
+// few classes the same questions thousands of times, and a cast that fails walks the class tree.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        // A slot per class, by the address of its type_info, holding that address with the answer
+        // in its lowest bit (one word, so threads never see half of an entry); a class that meets
+        // another's slot asks dynamic_cast again.
+        static_assert(alignof(std::type_info) > 1);
+        static std::atomic<uintptr_t> cache[64];
+        const uintptr_t type = detail::ClassKey(*c);
+        std::atomic<uintptr_t>& slot = cache[(type * 0x9E3779B97F4A7C15ull) >> 58];
+        uintptr_t entry = slot.load(std::memory_order_relaxed);
+        if ((entry & ~uintptr_t{1}) != type) {
+            entry = type | (dynamic_cast<T*>(c) ? 1 : 0);
+            slot.store(entry, std::memory_order_relaxed);
+        }
+        if (!(entry & 1)) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+        else return dynamic_cast<T*>(c);
+    }
+}
 
 #define FL_COMPONENT(T) \
     std::unique_ptr<::engine::Component> Clone() const override { return std::make_unique<T>(*this); }

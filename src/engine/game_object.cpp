@@ -1,6 +1,8 @@
 #include "engine/game_object.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/scene.h"
@@ -9,9 +11,67 @@
 namespace engine {
 
 namespace {
-std::unordered_map<const GameObject*, uint64_t>& LiveIds() {
-    static std::unordered_map<const GameObject*, uint64_t> ids;
-    return ids;
+// The addresses of the objects alive, asked by IsAlive with any pointer. Open addressing: an
+// object made or freed costs no allocation of its own.
+class LiveSet {
+public:
+    bool Contains(const GameObject* p) const {
+        if (slots_.empty()) return false;
+        for (size_t i = Home(p);; i = (i + 1) & mask_) {
+            if (slots_[i] == p) return true;
+            if (!slots_[i]) return false;
+        }
+    }
+    void Insert(const GameObject* p) {
+        if ((size_ + 1) * 4 > slots_.size() * 3) Grow();
+        size_t i = Home(p);
+        while (slots_[i] && slots_[i] != p) i = (i + 1) & mask_;
+        if (!slots_[i]) ++size_;
+        slots_[i] = p;
+    }
+    void Erase(const GameObject* p) {
+        if (slots_.empty()) return;
+        size_t i = Home(p);
+        while (slots_[i] != p) {
+            if (!slots_[i]) return;
+            i = (i + 1) & mask_;
+        }
+        // Shifts back the entries after the hole that would no longer be found past it.
+        for (size_t j = (i + 1) & mask_; slots_[j]; j = (j + 1) & mask_) {
+            size_t home = Home(slots_[j]);
+            if (((j - home) & mask_) >= ((j - i) & mask_)) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = nullptr;
+        --size_;
+    }
+
+private:
+    size_t Home(const GameObject* p) const {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(p) * 0x9E3779B97F4A7C15ull) >> shift_);
+    }
+    void Grow() {
+        std::vector<const GameObject*> old = std::move(slots_);
+        size_t capacity = old.empty() ? 2048 : old.size() * 2;  // the main scene's objects, with room
+        slots_.assign(capacity, nullptr);
+        mask_ = capacity - 1;
+        shift_ = 64 - std::countr_zero(capacity);
+        size_ = 0;
+        for (const GameObject* p : old)
+            if (p) Insert(p);
+    }
+
+    std::vector<const GameObject*> slots_;
+    size_t mask_ = 0;
+    int shift_ = 64;
+    size_t size_ = 0;
+};
+
+LiveSet& LiveObjects() {
+    static LiveSet live;
+    return live;
 }
 }  // namespace
 
@@ -20,13 +80,13 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {}
 GameObject::~GameObject() {
     children_.clear();
     components_.clear();
-    LiveIds().erase(this);
+    LiveObjects().Erase(this);
 }
 
 std::unique_ptr<GameObject> GameObject::NewObject(std::string name) {
     std::unique_ptr<GameObject> obj(new GameObject(std::move(name)));
     obj->id_ = Scene::Current().nextObjectId_++;
-    LiveIds()[obj.get()] = obj->id_;
+    LiveObjects().Insert(obj.get());
     return obj;
 }
 
@@ -37,6 +97,7 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
     if (parent) {
         raw->parent_ = parent;
         raw->isTemplate_ = parent->isTemplate_;
+        if (parent->children_.empty()) parent->children_.reserve(4);
         parent->children_.push_back(std::move(obj));
     } else {
         scene.roots_.push_back(std::move(obj));
@@ -191,6 +252,8 @@ void GameObject::SetActive(bool on) {
 void GameObject::AddComponentPtr(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
+    // Room for the few an object has, allocated once instead of at each doubling.
+    if (components_.empty()) components_.reserve(4);
     components_.push_back(std::move(c));
     Touch();
     if (isTemplate_) return;
@@ -317,8 +380,7 @@ void Destroy(GameObject* obj, float delay) {
 
 bool IsAlive(const GameObject* obj) {
     if (!obj) return false;
-    auto it = LiveIds().find(obj);
-    return it != LiveIds().end() && !obj->destroyed_;
+    return LiveObjects().Contains(obj) && !obj->destroyed_;
 }
 
 }  // namespace engine

@@ -67,7 +67,19 @@ void Scene::Register(Component* c) {
         pendingComps_.push_back(c);
         return;
     }
-    comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
+    Insert(c);
+}
+
+void Scene::Insert(Component* c) {
+    // A new component is the newest of its execution order: its place is at the end or, ahead of
+    // the few of a later order, near it.
+    auto at = comps_.end();
+    for (int steps = 0; at != comps_.begin() && PassOrder(c, *(at - 1)); --at)
+        if (++steps == 8) {
+            at = std::upper_bound(comps_.begin(), at, c, PassOrder);
+            break;
+        }
+    comps_.insert(at, c);
 }
 
 void Scene::MoveToEnd(GameObject* obj) { MoveToEnd(std::span<GameObject* const>(&obj, 1)); }
@@ -113,7 +125,7 @@ void Scene::MergePending() {
     std::vector<Component*> pending;
     pending.swap(pendingComps_);
     for (Component* c : pending)
-        if (!c->destroyed_) comps_.insert(std::upper_bound(comps_.begin(), comps_.end(), c, PassOrder), c);
+        if (!c->destroyed_) Insert(c);
 }
 
 void Scene::EnqueueStart(Component* c) {

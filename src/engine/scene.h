@@ -79,6 +79,8 @@ private:
     // The order of every callback pass: execution order, then creation order.
     static bool PassOrder(const Component* a, const Component* b);
     void Register(Component* c);
+    // Into comps_ at its place in pass order.
+    void Insert(Component* c);
     void EnqueueStart(Component* c);
     // Called right after a component's OnEnable.
     void NoteEnabled(Component* c) {

@@ -21,7 +21,7 @@ namespace {
 void CallLateStarts(engine::GameObject* obj) {
     if (!obj) return;
     for (engine::Component* c : obj->GetComponentsInChildren<engine::Component>(true))
-        if (auto* late = dynamic_cast<ILateStart*>(c)) late->LateStart();
+        if (auto* late = engine::ComponentCast<ILateStart>(c)) late->LateStart();
 }
 
 }  // namespace
@@ -111,8 +111,9 @@ void RootSystem::Localization() {
     if (!mainUI) return;
     GameDataBase* db = GameDataBase::Inst();
     if (!db) return;
-    for (engine::Text* text : mainUI->GetComponentsInChildren<engine::Text>(true))
-        text->text = db->FindLocalizationsText(text->text);
+    std::vector<std::string*> texts;
+    for (engine::Text* text : mainUI->GetComponentsInChildren<engine::Text>(true)) texts.push_back(&text->text);
+    db->LocalizeTexts(texts);
 }
 
 void RootSystem::OnApplicationPause(bool paused) {

@@ -116,6 +116,39 @@ TEST_F(GeneratedLooks, ATemplatesOwnAnimationsWinAndARowWithoutALookKeepsItsBox)
     EXPECT_EQ(plain->spriteRenderer->sprite, "unit_5");  // no image: the labelled box
 }
 
+// The content's own image wins over the generated look, units sharing an image each see it, and
+// an image put into the content between two builds is found by the second.
+TEST_F(GeneratedLooks, AContentImageWinsFromTheBuildThatFindsIt) {
+    const std::string savedContent = engine::Application::contentPath();
+    const std::filesystem::path content = std::filesystem::temp_directory_path() /
+                                          ("frontline-looks-content-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(content / "sprites");
+    engine::Application::SetContentPath(content.string());
+    UnitTemplateData a, b, c;
+    a.idx = 1;
+    b.idx = 2;
+    c.idx = 3;
+    a.drawing.sprite = b.drawing.sprite = "shared";
+    db->unitDatas = {Row(1), Row(2), Row(3)};
+    UnitLookTable table = TableFor({1, 2, 3});
+    auto shown = [&] {
+        std::vector<std::string> out;
+        for (int idx : {1, 2, 3}) {
+            BaseUnit* u = Spawn(idx, 20, 18.0f + static_cast<float>(idx), true);
+            u->anim->Play("Idle");
+            out.push_back(u->spriteRenderer->sprite);
+        }
+        return out;
+    };
+    BuildUnitTemplates(*db, {a, b, c}, &table);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"idle", "idle", "idle"}));
+    std::ofstream(content / "sprites" / "shared.png") << "png";
+    BuildUnitTemplates(*db, {a, b, c}, &table);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"shared", "shared", "idle"}));
+    engine::Application::SetContentPath(savedContent);
+    std::filesystem::remove_all(content);
+}
+
 TEST_F(GeneratedLooks, EveryShippedRosterRowHasALookAndAnIcon) {
     ContentAssets assets = LoadContentAssets(ContentDir());
     AssignContent(*db, assets);

@@ -14,7 +14,7 @@ namespace {
 IPointerHandler* HandlerAbove(GameObject* obj, GameObject** owner) {
     for (GameObject* o = obj; o; o = o->parent()) {
         for (auto& c : o->components())
-            if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && c->isActiveAndEnabled()) {
+            if (auto* h = ComponentCast<IPointerHandler>(c.get()); h && c->isActiveAndEnabled()) {
                 *owner = o;
                 return h;
             }
@@ -26,7 +26,7 @@ IPointerHandler* HandlerAbove(GameObject* obj, GameObject** owner) {
 IPointerHandler* HandlerOn(GameObject* obj) {
     if (!IsAlive(obj)) return nullptr;
     for (auto& c : obj->components())
-        if (auto* h = dynamic_cast<IPointerHandler*>(c.get()); h && c->isActiveAndEnabled()) return h;
+        if (auto* h = ComponentCast<IPointerHandler>(c.get()); h && c->isActiveAndEnabled()) return h;
     return nullptr;
 }
 
@@ -98,8 +98,8 @@ void EventSystem::Refresh() {
             c->nodes_.push_back({obj, obj->GetComponent<RectTransform>(), parent});
             bool hasRect = c->nodes_.back().rect != nullptr;
             for (auto& comp : obj->components())
-                if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled())
-                    c->items_.push_back({g, dynamic_cast<Image*>(g), dynamic_cast<Text*>(g), node, hasRect});
+                if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled())
+                    c->items_.push_back({g, ComponentCast<Image>(g), ComponentCast<Text>(g), node, hasRect});
             for (int i = 0; i < obj->childCount(); ++i) self(self, obj->GetChild(i), node);
         };
         collect(collect, root, -1);
