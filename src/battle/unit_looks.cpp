@@ -1,10 +1,10 @@
 #include "battle/unit_looks.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/application.h"
 #include "engine/json_parse.h"
@@ -240,10 +240,14 @@ const UnitLookTable& GeneratedUnitLooks() {
     loadedFrom = path;
     table = {};
     if (path.empty()) return table;
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    table = UnitLookTable::Parse(text.str());
+    // Read at the file's size: through a string stream the text is copied each time it grows.
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(path, ec);  // fails for a folder
+    std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
+    std::ifstream in(path, std::ios::binary);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    table = UnitLookTable::Parse(text);
     if (table.units.empty()) engine::Log::Info("{}: no unit looks; units are drawn as boxes", path);
     return table;
 }

@@ -165,7 +165,8 @@ Range PointRange(StatTreeDataType type) {
 }
 
 // The most the tree can add through the given kinds, one choice per row.
-int64_t LargestTotal(const StatTreeDataList& statTree, const std::function<bool(StatTreeDataType)>& counts) {
+template <class Counts>
+int64_t LargestTotal(const StatTreeDataList& statTree, Counts&& counts) {
     int64_t total = 0;
     for (const StatTreeData& row : statTree.lists) {
         int64_t best = 0;

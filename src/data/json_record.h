@@ -242,6 +242,14 @@ bool Read(engine::JsonScanner& s, std::vector<U>& out) {
     });
 }
 
+// Keys are short: comparing them in place costs less than a call to memcmp.
+inline bool SameKey(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The member named `key`, read into its field; a key that names no field is checked and skipped.
 // Files list the fields in their declared order, so the search starts after the last one found.
 template <JsonRecord T, size_t... I>
@@ -251,7 +259,7 @@ bool Member(engine::JsonScanner& s, std::string_view key, T& out, uint64_t& seen
     constexpr size_t kCount = sizeof...(I);
     size_t found = kCount;
     for (size_t k = 0, i = next; k < kCount; ++k, i = i + 1 == kCount ? 0 : i + 1)
-        if (kNames[i] == key) {
+        if (SameKey(kNames[i], key)) {
             found = i;
             break;
         }

@@ -45,6 +45,9 @@ struct UnitTemplateData {
 // below the array, and reading goes on; without, it throws like any other fault.
 std::vector<UnitTemplateData> ParseUnitTemplates(const std::string& text, const std::string& path,
                                                  const content_ranges::Report* outOfRange = nullptr);
+// The same through the whole JSON document, which ParseUnitTemplates leaves anything unusual to.
+std::vector<UnitTemplateData> ParseUnitTemplatesDocument(const std::string& text, const std::string& path,
+                                                         const content_ranges::Report* outOfRange = nullptr);
 
 // A ranged unit throws its projectile on the hit frame, so its template must have one: each
 // ranged roster row without such a template is reported on the row.

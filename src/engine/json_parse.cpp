@@ -140,15 +140,24 @@ bool JsonScanner::Utf8Sequence() {
 // Moves over what a string holds as it is, UTF-8 checked; true at the closing quote or a
 // backslash, false at what no string may hold.
 bool JsonScanner::PlainRun() {
+    const char* p = p_;
     for (;;) {
-        const char* p = p_;
         while (p < end_ && json_chars::kPlain[static_cast<unsigned char>(*p)]) ++p;
-        p_ = p;
-        if (p >= end_) return false;
+        if (p >= end_) break;
         const auto c = static_cast<unsigned char>(*p);
-        if (c == '"' || c == '\\') return true;
-        if (c < 0x80 || !Utf8Sequence()) return false;  // a control character or broken UTF-8
+        // Hangul and kana, most of the game's text beyond ASCII, checked here; leads E0 and ED
+        // (whose second bytes are narrower) and the rest take the full check.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && end_ - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            p += 3;
+            continue;
+        }
+        if (c < 0x80) break;  // the closing quote, a backslash or a control character
+        p_ = p;
+        if (!Utf8Sequence()) return false;
+        p = p_;
     }
+    p_ = p;
+    return p < end_ && (*p == '"' || *p == '\\');
 }
 
 bool JsonScanner::String(std::string& out) {
@@ -165,7 +174,7 @@ bool JsonScanner::String(std::string& out) {
     return Unescape(out);
 }
 
-bool JsonScanner::Key(std::string_view& out) {
+bool JsonScanner::AnyKey(std::string_view& out) {
     ++p_;  // "
     const char* start = p_;
     if (!PlainRun()) return false;

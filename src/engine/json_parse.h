@@ -90,7 +90,18 @@ public:
     bool String(std::string& out);
     // At a '"': the string as a view of the text, or of a buffer of the scanner's own when it
     // holds escapes (valid until the next key with escapes).
-    bool Key(std::string_view& out);
+    bool Key(std::string_view& out) {
+        // Inline for the usual key, short and plain ASCII.
+        const char* start = p_ + 1;
+        const char* p = start;
+        while (p < end_ && json_chars::kPlain[static_cast<unsigned char>(*p)]) ++p;
+        if (p < end_ && *p == '"') {
+            out = std::string_view(start, static_cast<size_t>(p - start));
+            p_ = p + 1;
+            return true;
+        }
+        return AnyKey(out);
+    }
     // At a number's first character.
     bool Number(JsonNumber& out);
     // Any one value after whitespace, checked and thrown away.
@@ -113,6 +124,7 @@ private:
     bool Utf8Sequence();
     bool PlainRun();
     bool Unescape(std::string& out);
+    bool AnyKey(std::string_view& out);
     bool Hex4(uint32_t& v);
     bool Escaped(std::string& out);
 };

@@ -1,5 +1,7 @@
 // Unit templates from content: reading the file, its errors, the objects built per roster row,
 // and the shipped file against the shipped roster.
+#include <sstream>
+
 #include "data/content_error.h"
 #include "data/content_loader.h"
 #include "data/content_paths.h"
@@ -68,6 +70,87 @@ TEST(UnitTemplatesParse, MalformedFilesNameThePlaceAndTheProblem) {
         std::string error = ErrorOf(c.text);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << "\n -> " << error;
     }
+}
+
+namespace {
+
+// Every field of every template as one text, floats bit for bit; or the error.
+std::string Outcome(std::vector<UnitTemplateData> (*parse)(const std::string&, const std::string&,
+                                                           const content_ranges::Report*),
+                    const std::string& text) {
+    std::ostringstream out;
+    out << std::hexfloat;
+    auto drawing = [&](const SpriteTemplateData& d) {
+        out << "sprite " << d.sprite << ";";
+        if (d.size) out << "size " << d.size->x << "," << d.size->y << ";";
+        if (d.sortingOrder) out << "order " << *d.sortingOrder << ";";
+    };
+    try {
+        for (const UnitTemplateData& t : parse(text, "unit_templates.json", nullptr)) {
+            out << t.idx << ":" << t.attackThrowDamageFrame << "/" << t.attackEndFrame << "/" << t.dieEndFrame << ":";
+            drawing(t.drawing);
+            if (const auto& p = t.projectile) {
+                out << "projectile " << p->moveSpeed << " " << p->spawnOffset.x << "," << p->spawnOffset.y << ";";
+                drawing(p->drawing);
+                if (p->explosion) {
+                    out << "explosion " << p->explosion->attackEndFrame << ";";
+                    drawing(p->explosion->drawing);
+                }
+            }
+            for (const auto& [state, def] : t.animations) {
+                out << state << " " << def.framesPerSecond << " " << def.loop << " " << def.countFrames;
+                for (const std::string& f : def.frames) out << " " << f;
+                out << ";";
+            }
+            out << "\n";
+        }
+    } catch (const ContentError& e) {
+        return std::string("threw: ") + e.what();
+    }
+    return out.str();
+}
+
+}  // namespace
+
+// The reading straight from the text ends exactly as the document's: the same templates or the
+// same message, wherever it gives up.
+TEST(UnitTemplatesParse, ReadsAsTheWholeDocumentDoes) {
+    const std::string shipped = ReadTextAsset(ContentPath(kUnitTemplatesFile)).text;
+    EXPECT_EQ(Outcome(ParseUnitTemplates, shipped), Outcome(ParseUnitTemplatesDocument, shipped));
+    EXPECT_EQ(Outcome(ParseUnitTemplates, shipped).find("threw"), std::string::npos);
+
+    const std::string deep = std::string(300, '[') + std::string(300, ']');
+    const std::vector<std::string> cases = {
+        // every key, unknown ones of every kind, animations out of the document's order
+        R"([{"idx": 7, "attackThrowDamageFrame": 3, "attackEndFrame": 9, "dieEndFrame": 0, "sprite": "a\u0062c\n",
+            "size": {"x": 0.3, "y": 2.5e0}, "sortingOrder": -4, "extra": {"k": [1, "two", null, true]},
+            "projectile": {"moveSpeed": 0.15, "spawnOffset": {"y": -0.05}, "sprite": "bolt", "size": {"y": 0.06},
+                           "sortingOrder": 3, "explosion": {"attackEndFrame": 5, "sprite": "boom", "size": {"x": 1}}},
+            "animations": {"Move": {"frames": ["m0", "m1"], "fps": 8, "loop": false}, "Attack": {"frames": ["a0"]},
+                           "Idle": {"loop": true, "frames": ["i"]}, "Die": {"frames": ["d"], "fps": 240}}},
+           {"idx": 8, "projectile": {"explosion": null}}, {"idx": 9, "projectile": null}])",
+        R"([{"\u0069dx": 1, "dieEndFrame": -0}] )",
+        "\xEF\xBB\xBF[{\"idx\": 1}]",
+        R"([{"idx": 1, "x": )" + deep + "}]",
+        // what the document alone decides: a key given twice keeps its last value
+        R"([{"idx": 1, "idx": 2}])",
+        R"([{"idx": 1, "animations": {"Idle": {"frames": ["a"]}, "Idle": {"frames": ["b"]}}}])",
+        R"([{"idx": 1, "projectile": {"moveSpeed": 1}, "projectile": null}])",
+        // faults, each on a path the direct reading takes
+        R"([{"idx": 1.0}])", R"([{"idx": 12345678901234567890}])", R"([{"idx": 0}])", R"([{"dieEndFrame": 1}])",
+        R"([{"idx": 1, "attackThrowDamageFrame": 12}])", R"([{"idx": 1}, {"idx": 1}])",
+        R"([{"idx": 1, "size": {"x": 0}}])", R"([{"idx": 1, "size": {"x": 1e39}}])", R"([{"idx": 1, "sprite": 3}])",
+        R"([{"idx": 1, "sortingOrder": 10001}])", R"([{"idx": 1, "projectile": {"moveSpeed": 0}}])",
+        R"([{"idx": 1, "projectile": {"spawnOffset": {"x": 5.5}}}])", R"([{"idx": 1, "projectile": {"explosion": 3}}])",
+        R"([{"idx": 1, "projectile": {"explosion": {"attackEndFrame": 0}}}])",
+        R"([{"idx": 1, "animations": {"Walk": {"frames": ["a"]}}}])", R"([{"idx": 1, "animations": {"Idle": {}}}])",
+        R"([{"idx": 1, "animations": {"Idle": {"frames": []}}}])", R"([{"idx": 1, "animations": {"Idle": {"frames": [1]}}}])",
+        R"([{"idx": 1, "animations": {"Idle": {"frames": ["a"], "loop": 1}}}])",
+        R"([{"idx": 1, "animations": {"Idle": {"frames": ["a"], "fps": 0}}}])", R"([{"idx": 1, "animations": []}])",
+        R"([{"idx": 1}] x)", R"([{"idx": 1},])", R"([{"idx": 1, "projectile": nul}])", R"({"idx": 1})", "[\"\x80\"]", "",
+    };
+    for (const std::string& text : cases)
+        EXPECT_EQ(Outcome(ParseUnitTemplates, text), Outcome(ParseUnitTemplatesDocument, text)) << text;
 }
 
 class UnitTemplatesBuild : public UnitScene {};
