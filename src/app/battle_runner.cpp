@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <cmath>
 #include <iostream>
+#include <unistd.h>
 
 #include "app/main_scene.h"
 #include "battle/base_unit.h"
@@ -70,21 +71,30 @@ public:
     }
 };
 
-// A folder of its own under the system's temporary folder, removed with this object.
+// The run's data folder, under the system's temporary folder. A window's is made, and removed
+// with this object. A headless run writes no file (its records are in memory), so its folder is
+// only named: whatever would write there fails instead of reaching the player's folder, and the
+// run is spared making and removing a folder, half a millisecond of a short run.
 class TempFolder {
 public:
-    explicit TempFolder(const std::string& what) {
+    TempFolder(const std::string& what, bool make) {
+        if (!make) {
+            static int runs = 0;
+            path_ = (fs::temp_directory_path() / fmt::format("frontline-simulate-{}-{}-unmade", ::getpid(), ++runs)).string();
+            return;
+        }
         std::string pattern = (fs::temp_directory_path() / "frontline-simulate-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
             throw BattleRunError(what + ": cannot create a temporary folder for the store");
         path_ = pattern;
+        made_ = true;
     }
     ~TempFolder() { Remove(); }
     void Remove() {
-        if (path_.empty()) return;
+        if (!made_) return;
         std::error_code ec;
         fs::remove_all(path_, ec);
-        path_.clear();
+        made_ = false;
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -92,6 +102,7 @@ public:
 
 private:
     std::string path_;
+    bool made_ = false;
 };
 
 // Everything process-wide that one run changes, put back when it ends.
@@ -117,7 +128,7 @@ public:
         if (store_.isOpen()) store_.Close();
     }
 
-    // A fresh store for the run's records, in memory; the temporary folder is the data folder.
+    // A fresh store for the run's records, in memory, and the run's data folder.
     void OpenStore(const std::string& folder) {
         store_.OpenInMemory();
         engine::KvStore::SetCurrent(&store_);
@@ -178,7 +189,7 @@ BattleRunner::~BattleRunner() {
 
 BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
                                 const std::function<void(const BattleOutcome&)>& atEnd) {
-    TempFolder folder(what_);  // the run's data folder
+    TempFolder folder(what_, setup.window);
     RunEnvironment env;
     ResetMainSceneContent();
 

@@ -43,7 +43,7 @@ struct BattleSetup {
     std::string playerPreferences;
     // The battle is the process's last work (headless only): once the result is handed over,
     // the process ends with status 0 and leaves the scene, tables and store to the system, whose
-    // teardown is a tenth of a short run. The run's temporary folder is removed first.
+    // teardown is a tenth of a short run.
     bool endProcessAtResult = false;
 };
 

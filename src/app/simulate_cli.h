@@ -35,6 +35,6 @@ struct SimulateOptions {
 
 // Prints one JSON object on `out` ({"result", "frames", "fixedSteps", "limitXMax", "allies",
 // "enemies"}, and "report" when asked), preceded by the trace lines when asked. Bad options or
-// files: one English line on `err` and 1. The player's own store is never opened: the run uses a store in memory
-// and a temporary data folder that is deleted afterwards.
+// files: one English line on `err` and 1. The player's own store is never opened: the run keeps its records in a
+// store in memory.
 int SimulateCommand(const SimulateOptions& options, std::ostream& out, std::ostream& err);

@@ -65,22 +65,12 @@ void KvStore::Open(const std::string& dataFolder) { OpenFile(dataFolder, false, 
 
 void KvStore::OpenThrowaway(const std::string& dataFolder) { OpenFile(dataFolder, false, false); }
 
+// The values map is the store: nothing to write it to, so SQLite is not asked at all.
 void KvStore::OpenInMemory() {
     Close();
     durable_ = false;
-    const char* path = ":memory:";
-    int rc = sqlite3_open_v2(path, &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db_, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        throw KvStoreError(fmt::format("cannot open a store in memory: {}", why), CauseOf(rc));
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    path_ = path;
-    readOnly_ = false;
+    inMemory_ = true;
+    path_ = ":memory:";
 }
 
 void KvStore::OpenReadOnly(const std::string& dataFolder) { OpenFile(dataFolder, true, true); }
@@ -205,13 +195,14 @@ void KvStore::AddPrimaryKey() {
 void KvStore::Close() {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    inMemory_ = false;
     readOnly_ = false;
     values_.clear();
     dirty_.clear();
 }
 
 void KvStore::RequireOpen() const {
-    if (!db_) throw KvStoreError("the player store is not open");
+    if (!isOpen()) throw KvStoreError("the player store is not open");
 }
 
 std::string KvStore::GetString(const std::string& key) const {
@@ -250,6 +241,10 @@ void KvStore::Flush() {
     if (readOnly_)
         throw KvStoreError(fmt::format("cannot write the player store {}: it is open for reading only", path_),
                            KvStoreError::Cause::ReadOnly);
+    if (inMemory_) {
+        dirty_.clear();
+        return;
+    }
     auto fail = [&](const char* step) {
         int code = sqlite3_extended_errcode(db_);
         std::string why = sqlite3_errmsg(db_);

@@ -50,7 +50,7 @@ public:
     void OpenReadOnly(const std::string& dataFolder);
     // Closes without flushing: unflushed changes are dropped.
     void Close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return db_ != nullptr || inMemory_; }
     bool readOnly() const { return readOnly_; }
     const std::string& path() const { return path_; }
 
@@ -81,6 +81,7 @@ private:
     bool durable_ = true;
     bool readOnly_ = false;
     std::string path_;
+    bool inMemory_ = false;
     std::map<std::string, std::string> values_;
     std::set<std::string> dirty_;
 };

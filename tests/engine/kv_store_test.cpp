@@ -122,11 +122,17 @@ TEST_F(KvStoreTest, AStoreInMemoryKeepsItsValuesUntilClosedAndWritesNoFile) {
     store.SetString("b", "2");
     EXPECT_EQ(store.GetString("a"), "1");
     EXPECT_EQ(store.GetString("b"), "2");
+    store.DeleteKey("a");
+    EXPECT_TRUE(store.HasUnflushedChanges());
     store.Flush();
+    EXPECT_FALSE(store.HasUnflushedChanges());
+    EXPECT_EQ(store.Keys(), std::vector<std::string>{"b"});
     EXPECT_FALSE(std::filesystem::exists(dir_ / "store.sqlite3"));
     store.Close();
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_THROW(store.GetString("b"), KvStoreError);
     store.OpenInMemory();
-    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_FALSE(store.HasKey("b"));
 }
 
 TEST_F(KvStoreTest, KeysAndValuesTravelAsTheyAre) {
