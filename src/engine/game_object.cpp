@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/scene.h"
@@ -275,13 +276,33 @@ void GameObject::Wake(Component* c) {
     }
 }
 
+namespace {
+// The pointers a list of owners holds, kept on the stack when they are few (as on most objects).
+template <class T>
+class Snapshot {
+public:
+    explicit Snapshot(const std::vector<std::unique_ptr<T>>& list) : size_(list.size()) {
+        data_ = size_ <= std::size(inline_) ? inline_ : (heap_.resize(size_), heap_.data());
+        for (size_t i = 0; i < size_; ++i) data_[i] = list[i].get();
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    T* const* begin() const { return data_; }
+    T* const* end() const { return data_ + size_; }
+
+private:
+    T* inline_[8];
+    std::vector<T*> heap_;
+    T** data_;
+    size_t size_;
+};
+}  // namespace
+
 void GameObject::NotifyActivation(bool nowActive) {
     Scene& scene = Scene::Current();
     if (nowActive && scene.building()) return;  // the end of the build wakes it
     // Snapshots: a creation step may re-parent objects or add components.
-    std::vector<Component*> comps;
-    comps.reserve(components_.size());
-    for (auto& c : components_) comps.push_back(c.get());
+    const Snapshot<Component> comps(components_);
     for (Component* c : comps) {
         if (nowActive) {
             if (!activeInHierarchy()) break;
@@ -294,9 +315,7 @@ void GameObject::NotifyActivation(bool nowActive) {
             }
         }
     }
-    std::vector<GameObject*> kids;
-    kids.reserve(children_.size());
-    for (auto& ch : children_) kids.push_back(ch.get());
+    const Snapshot<GameObject> kids(children_);
     for (GameObject* ch : kids) {
         if (!IsAlive(ch) || !ch->activeSelf_) continue;
         if (nowActive != ch->activeInHierarchy()) continue;

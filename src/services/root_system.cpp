@@ -20,8 +20,7 @@ namespace {
 // Every late-start component on obj and below it, inactive ones included, in hierarchy order.
 void CallLateStarts(engine::GameObject* obj) {
     if (!obj) return;
-    for (engine::Component* c : obj->GetComponentsInChildren<engine::Component>(true))
-        if (auto* late = engine::ComponentCast<ILateStart>(c)) late->LateStart();
+    for (ILateStart* late : obj->GetComponentsInChildren<ILateStart>(true)) late->LateStart();
 }
 
 }  // namespace

@@ -51,8 +51,11 @@ Rect RectTransform::Frame::ScreenRect() const {
 namespace {
 RectTransform::Frame FrameOf(const GameObject* obj) {
     if (!obj) return RectTransform::ScreenFrame();
-    if (obj->GetComponent<Canvas>()) return RectTransform::ScreenFrame();
-    auto* rt = obj->GetComponent<RectTransform>();
+    const RectTransform* rt = nullptr;
+    for (auto& c : obj->components()) {
+        if (ComponentCast<Canvas>(c.get())) return RectTransform::ScreenFrame();
+        if (!rt) rt = ComponentCast<RectTransform>(c.get());
+    }
     RectTransform::Frame parent = FrameOf(obj->parent());
     if (!rt) return parent;  // plain grouping objects pass their parent's frame through
     return rt->FrameIn(parent, obj->localScale());
