@@ -1,6 +1,7 @@
 // frontline: the game (default), and headless commands that drive the same code.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "app/balance_cli.h"
 #include "app/content_check_command.h"
@@ -129,6 +131,10 @@ After the last step the game is closed as closing the window does, so every reco
 a script that fails saves nothing.)";
 
 int main(int argc, char** argv) {
+    // A command's options are made only when its name is on the command line, since making all
+    // of them was a tenth of a short simulate run. A name that is only some option's value makes
+    // options nothing reads. Every command is listed all the same.
+    auto named = [&](std::string_view name) { return std::find(argv + 1, argv + argc, name) != argv + argc; };
     CLI::App app{"frontline: an army-placement tactics game"};
     app.set_version_flag("--version", engine::Application::version());
     SharedOptions shared;
@@ -143,49 +149,57 @@ int main(int argc, char** argv) {
 
     SimulateOptions sim;
     auto* simulate = app.add_subcommand("simulate", "run one battle headless and print the result as JSON");
-    simulate->add_option("--stage", sim.stage, "stage number")->required();
-    // Checked by the command itself, which names what is missing; shown as required all the same.
-    simulate->add_option("--deck", sim.deckFile, "JSON list of {idx, position} relative to the placement origin")
-        ->type_name("TEXT REQUIRED");
-    simulate->add_option("--stat-choices", sim.statChoicesFile, "JSON list of [row, position]");
-    simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
-    simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
-    simulate->add_flag("--trace", sim.trace, "print one JSON line per battle event first");
-    simulate->add_flag("--report", sim.report, "add the battle report (per unit kind and side) to the result");
+    if (named("simulate")) {
+        simulate->add_option("--stage", sim.stage, "stage number")->required();
+        // Checked by the command itself, which names what is missing; shown as required all the same.
+        simulate->add_option("--deck", sim.deckFile, "JSON list of {idx, position} relative to the placement origin")
+            ->type_name("TEXT REQUIRED");
+        simulate->add_option("--stat-choices", sim.statChoicesFile, "JSON list of [row, position]");
+        simulate->add_option("--highest-stage", sim.highestStage, "highest stage reached (default 1)");
+        simulate->add_option("--max-frames", sim.maxFrames, "stop after this many frames");
+        simulate->add_flag("--trace", sim.trace, "print one JSON line per battle event first");
+        simulate->add_flag("--report", sim.report, "add the battle report (per unit kind and side) to the result");
+    }
 
     ReplayOptions replayOptions;
     auto* replay = app.add_subcommand("replay", "list the kept battles, or fight one again exactly (as simulate prints it)");
-    replay->add_flag("--list", replayOptions.list, "list the kept battles, the most recent first");
-    replay->add_option("number", replayOptions.number, "the battle to replay: 1 is the most recent");
-    replay->add_flag("--window", replayOptions.window, "show the battle in a window; the result is printed at its end");
-    replay->add_flag("--close-at-end", replayOptions.closeAtEnd, "with --window: close the window when the battle ends");
-    replay->add_flag("--trace", replayOptions.trace, "print one JSON line per battle event first");
-    replay->add_flag("--report", replayOptions.report, "add the battle report to the result");
+    if (named("replay")) {
+        replay->add_flag("--list", replayOptions.list, "list the kept battles, the most recent first");
+        replay->add_option("number", replayOptions.number, "the battle to replay: 1 is the most recent");
+        replay->add_flag("--window", replayOptions.window, "show the battle in a window; the result is printed at its end");
+        replay->add_flag("--close-at-end", replayOptions.closeAtEnd, "with --window: close the window when the battle ends");
+        replay->add_flag("--trace", replayOptions.trace, "print one JSON line per battle event first");
+        replay->add_flag("--report", replayOptions.report, "add the battle report to the result");
+    }
 
     BalanceOptions balance;
     auto* balanceCmd = app.add_subcommand(
         "balance", "prove with the battle code that every stage can be won, and print the difficulty curve");
-    balanceCmd->add_option("--stages", balance.stages, "stages to prove: A-B, N or a comma list (default: all)");
-    balanceCmd->add_flag("--sample", balance.sample, "only the first, the last and every tenth stage");
-    balanceCmd->add_option("--jobs", balance.jobs, "worker processes (default 1)");
-    balanceCmd->add_flag("--json", balance.json, "print the proof as JSON instead of the table");
+    if (named("balance")) {
+        balanceCmd->add_option("--stages", balance.stages, "stages to prove: A-B, N or a comma list (default: all)");
+        balanceCmd->add_flag("--sample", balance.sample, "only the first, the last and every tenth stage");
+        balanceCmd->add_option("--jobs", balance.jobs, "worker processes (default 1)");
+        balanceCmd->add_flag("--json", balance.json, "print the proof as JSON instead of the table");
+    }
 
     int statsIdx = 0;
     bool statsEnemy = false;
     std::string statsChoices;
     auto* unitStats = app.add_subcommand("unit-stats", "print a unit's battle stats as JSON");
-    unitStats->add_option("--idx", statsIdx, "roster idx")->required();
-    unitStats->add_flag("--enemy", statsEnemy, "as an enemy (no stat-tree bonuses)");
-    unitStats->add_option("--stat-choices", statsChoices, "JSON list of [row, position]");
+    if (named("unit-stats")) {
+        unitStats->add_option("--idx", statsIdx, "roster idx")->required();
+        unitStats->add_flag("--enemy", statsEnemy, "as an enemy (no stat-tree bonuses)");
+        unitStats->add_option("--stat-choices", statsChoices, "JSON list of [row, position]");
+    }
 
     auto* records = app.add_subcommand("records", "read and write stored player records");
     records->require_subcommand(1);
     records->fallthrough();
     std::string decodeClass, encodeClass;
     auto* decode = records->add_subcommand("decode", "Base64 on standard input to record JSON");
-    decode->add_option("--class", decodeClass, "record class")->required();
+    if (named("decode")) decode->add_option("--class", decodeClass, "record class")->required();
     auto* encode = records->add_subcommand("encode", "record JSON on standard input to the stored Base64");
-    encode->add_option("--class", encodeClass, "record class")->required();
+    if (named("encode")) encode->add_option("--class", encodeClass, "record class")->required();
     auto* dump = records->add_subcommand("dump", "every record in the store as one JSON object");
 
     auto* contentCmd = app.add_subcommand("content", "content tools");
@@ -197,24 +211,29 @@ int main(int argc, char** argv) {
     int shotFrames = 2;
     std::string shotScript;
     auto* screenshot = app.add_subcommand("screenshot", "draw the main scene headless into a PNG");
-    screenshot->add_option("--out", shotOut, "PNG file")->required();
-    screenshot->add_option("--frames", shotFrames, "frames to run first (default 2)");
-    screenshot->add_option("--script", shotScript, "script of steps to replay first");
     std::string shotScene = "Main";
-    screenshot->add_option("--scene", shotScene, "scene to draw: Main (default), Gallery, Placeholder or ScreenShot");
     int shotGrade = 0;
-    screenshot->add_option("--grade", shotGrade, "with --scene Gallery: only the units of this grade (1-14)");
+    if (named("screenshot")) {
+        screenshot->add_option("--out", shotOut, "PNG file")->required();
+        screenshot->add_option("--frames", shotFrames, "frames to run first (default 2)");
+        screenshot->add_option("--script", shotScript, "script of steps to replay first");
+        screenshot->add_option("--scene", shotScene, "scene to draw: Main (default), Gallery, Placeholder or ScreenShot");
+        screenshot->add_option("--grade", shotGrade, "with --scene Gallery: only the units of this grade (1-14)");
+    }
 
     std::string scriptFile;
     auto* script = app.add_subcommand("script", "replay a JSON script of input steps against the game, headless");
-    script->add_option("file", scriptFile, "JSON array of steps")->required();
     bool scriptWindow = false;
-    script->add_flag("--window", scriptWindow, "play the script in a real window instead of headless");
-    script->footer(kScriptSteps);
+    if (named("script")) {
+        script->add_option("file", scriptFile, "JSON array of steps")->required();
+        script->add_flag("--window", scriptWindow, "play the script in a real window instead of headless");
+        script->footer(kScriptSteps);
+    }
 
     // Every command lists the shared options in its own help, commands added later included.
     std::function<void(CLI::App*)> addShared = [&](CLI::App* parent) {
         for (CLI::App* cmd : parent->get_subcommands([](CLI::App*) { return true; })) {
+            if (!named(cmd->get_name())) continue;
             shared.AddTo(cmd);
             addShared(cmd);
         }

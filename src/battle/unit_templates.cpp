@@ -69,11 +69,12 @@ public:
     bool Has(const std::string& sprite) {
         if (sprite.empty()) return false;
         auto [it, added] = found_.try_emplace(sprite, false);
-        if (added) it->second = !engine::Application::FindAsset("sprites/" + sprite + ".png").empty();
+        if (added) it->second = folder_.Has(sprite + ".png");
         return it->second;
     }
 
 private:
+    engine::AssetFolderProbe folder_{"sprites"};
     std::unordered_map<std::string, bool> found_;
 };
 

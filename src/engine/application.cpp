@@ -4,7 +4,10 @@
 #include <cstring>
 #include <filesystem>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -54,6 +57,41 @@ std::string Application::FindAsset(const std::string& relative) {
         if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return p;
     }
     return {};
+}
+
+AssetFolderProbe::AssetFolderProbe(std::string folder) : folder_(std::move(folder)) {
+#ifndef __EMSCRIPTEN__  // the browser's files are in memory: FindAsset costs no walk there
+    for (const std::string* root : {&g_contentPath, &g_assetsPath}) {
+        Root r;
+        if (!root->empty()) r.fd = ::open((*root + "/" + folder_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (r.fd >= 0) {
+            if (DIR* dir = ::fdopendir(::dup(r.fd))) {
+                while (const dirent* e = ::readdir(dir)) r.names.emplace(e->d_name);
+                ::closedir(dir);
+            } else {
+                ::close(r.fd);
+                r.fd = -1;
+            }
+        }
+        roots_.push_back(std::move(r));
+    }
+#endif
+}
+
+AssetFolderProbe::~AssetFolderProbe() {
+    for (const Root& r : roots_)
+        if (r.fd >= 0) ::close(r.fd);
+}
+
+bool AssetFolderProbe::Has(const std::string& name) const {
+    if (roots_.empty()) return !Application::FindAsset(folder_ + "/" + name).empty();
+    const bool nested = name.find('/') != std::string::npos;  // below the folder: not in its listing
+    for (const Root& r : roots_) {
+        if (r.fd < 0 || (!nested && !r.names.count(name))) continue;
+        struct stat st;  // a listed name may be a folder, or a link to one or to nothing
+        if (::fstatat(r.fd, name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode)) return true;
+    }
+    return false;
 }
 
 bool Application::RequestAsset(const std::string& relative) { return g_requester && g_requester(relative); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 namespace engine {
 
@@ -38,6 +40,26 @@ public:
     static void OpenURL(const std::string& url);
     // Resolves a relative path against the data folder.
     static std::string ResolveDataPath(const std::string& path);
+};
+
+// Whether FindAsset(folder + "/" + name) finds a file, for many names of one folder (a build of
+// the unit templates asks for a hundred images, most of them not there): each root's listing of
+// the folder is read once, where a stat() per name walked its whole path every time.
+class AssetFolderProbe {
+public:
+    explicit AssetFolderProbe(std::string folder);
+    ~AssetFolderProbe();
+    AssetFolderProbe(const AssetFolderProbe&) = delete;
+    AssetFolderProbe& operator=(const AssetFolderProbe&) = delete;
+    bool Has(const std::string& name) const;
+
+private:
+    struct Root {
+        int fd = -1;  // the folder, open for lookups relative to it
+        std::unordered_set<std::string> names;
+    };
+    std::string folder_;
+    std::vector<Root> roots_;
 };
 
 }  // namespace engine
