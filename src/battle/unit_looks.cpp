@@ -259,6 +259,7 @@ std::vector<std::string> AttackFrames(const std::vector<std::string>& poses, int
     strike = std::clamp(strike, 0, n - 1);
     throwFrame = std::clamp(throwFrame, 0, endFrame - 1);
     const int after = n - 1 - strike;
+    out.reserve(static_cast<size_t>(endFrame));
     for (int f = 0; f < endFrame; ++f) {
         int pose = strike;
         if (f < throwFrame) {

@@ -144,7 +144,7 @@ void BuildUnitTemplates(GameDataBase& db, const std::vector<UnitTemplateData>& t
             if (look) def = GeneratedState(*look, state, *entry);
             for (const auto& [name, given] : entry->animations)
                 if (name == state) def = given;
-            animator->AddState(state, def);
+            animator->AddState(state, std::move(def));
         }
         auto* figure = obj->AddComponent<UnitFigureView>();
         figure->feetY = -box.y / 2;
