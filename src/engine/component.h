@@ -6,7 +6,6 @@
 #include <typeinfo>
 #include <unordered_map>
 
-#include "engine/object_heap.h"
 #include "engine/routine.h"
 
 namespace engine {
@@ -36,8 +35,6 @@ public:
     Component() = default;
     virtual ~Component();
     Component& operator=(const Component&) = delete;
-    static void* operator new(std::size_t size) { return ObjectHeapAllocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { ObjectHeapFree(p, size); }
 
     GameObject* gameObject() const { return gameObject_; }
     bool enabled() const { return enabled_; }

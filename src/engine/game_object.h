@@ -25,8 +25,6 @@ public:
     ~GameObject();
     GameObject(const GameObject&) = delete;
     GameObject& operator=(const GameObject&) = delete;
-    static void* operator new(std::size_t size) { return ObjectHeapAllocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { ObjectHeapFree(p, size); }
 
     std::string name;
 
