@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -62,9 +63,12 @@ public:
     bool Table(UnitLookTable& table) {
         if (!engine::JsonScanner::LocaleReadsNumbers()) return false;
         unsigned seen = 0;
-        bool ok = s_.Members([&](std::string_view key) {
-            if (key != "units") return s_.Skip();
-            return First(seen, 1) && s_.Items([&] { return Unit(table); });
+        bool ok = s_.MembersAtKeys([&] {
+            switch (Key("units")) {
+                case 0: return First(seen, 1) && s_.Items([&] { return Unit(table); });
+                case kOther: return s_.Skip();
+                default: return false;
+            }
         });
         s_.SkipWs();
         return ok && seen == 1 && s_.AtEnd();
@@ -72,6 +76,9 @@ public:
 
 private:
     engine::JsonScanner s_;
+    std::vector<std::string> names_;  // a list of names as it is read
+
+    static constexpr int kOther = -1, kBroken = -2;
 
     static bool First(unsigned& seen, unsigned bit) {
         if (seen & bit) return false;
@@ -79,10 +86,27 @@ private:
         return true;
     }
 
+    // At a key's quote: the key and its ':', as the place of the key among `names`, kOther for
+    // any other key, kBroken where the text breaks off. The generator writes the keys sorted, so
+    // they are listed in that order, and each is compared in place before any key is read.
+    template <size_t... N>
+    int Key(const char (&... names)[N]) {
+        int which = s_.TakeKeyOf(names...);
+        if (which < 0) {
+            // Another key, or one of them spelled with escapes.
+            std::string_view key;
+            if (!s_.Key(key)) return kBroken;
+            int i = 0;
+            const bool found = ((key == std::string_view(names, N - 1) || (++i, false)) || ...);
+            which = found ? i : kOther;
+        }
+        return s_.Consume(':') ? which : kBroken;
+    }
+
     bool Number(engine::JsonNumber& n) {
         s_.SkipWs();
         const char c = s_.Peek();
-        return (c == '-' || (c >= '0' && c <= '9')) && s_.Number(n);
+        return (c == '-' || (c >= '0' && c <= '9')) && s_.ShortNumber(n);
     }
 
     // As nlohmann's get<float>() and get<int>() convert what it stored.
@@ -107,25 +131,31 @@ private:
         return s_.Skip();
     }
 
+    // Gathered first, then moved into a list of its exact size: growing each list one name at a
+    // time moved its names again at every step.
     bool Names(std::vector<std::string>& out) {
-        out.clear();
-        return s_.Items([&] {
+        names_.clear();
+        const bool ok = s_.Items([&] {
             s_.SkipWs();
-            std::string name;
-            if (s_.Peek() != '"' || !s_.String(name)) return false;
-            out.push_back(std::move(name));
-            return true;
+            if (s_.Peek() != '"') return false;
+            names_.emplace_back();
+            return s_.String(names_.back());
         });
+        out.assign(std::make_move_iterator(names_.begin()), std::make_move_iterator(names_.end()));
+        return ok;
     }
 
     // Kept as given only when both coordinates are there.
     bool Vec(engine::Vector2& out) {
         unsigned seen = 0;
         engine::Vector2 v;
-        bool ok = s_.Members([&](std::string_view key) {
-            if (key == "x") return First(seen, 1) && Float(v.x);
-            if (key == "y") return First(seen, 2) && Float(v.y);
-            return s_.Skip();
+        bool ok = s_.MembersAtKeys([&] {
+            switch (Key("x", "y")) {
+                case 0: return First(seen, 1) && Float(v.x);
+                case 1: return First(seen, 2) && Float(v.y);
+                case kOther: return s_.Skip();
+                default: return false;
+            }
         });
         if (ok && seen == 3) out = v;
         return ok;
@@ -133,50 +163,71 @@ private:
 
     bool State(GeneratedStateLook& out) {
         unsigned seen = 0;
-        return s_.Members([&](std::string_view key) {
-            if (key == "frames") return First(seen, 1) && Names(out.frames);
-            if (key == "fps") return First(seen, 2) && Float(out.fps);
-            if (key == "loop") return First(seen, 4) && Bool(out.loop);
-            if (key == "strike") return First(seen, 8) && Int(out.strike);
-            return s_.Skip();
+        return s_.MembersAtKeys([&] {
+            switch (Key("fps", "frames", "loop", "strike")) {
+                case 0: return First(seen, 2) && Float(out.fps);
+                case 1: return First(seen, 1) && Names(out.frames);
+                case 2: return First(seen, 4) && Bool(out.loop);
+                case 3: return First(seen, 8) && Int(out.strike);
+                case kOther: return s_.Skip();
+                default: return false;
+            }
+        });
+    }
+
+    bool States(GeneratedUnitLook& look) {
+        unsigned states = 0;
+        return s_.MembersAtKeys([&] {
+            switch (Key("Attack", "Die", "Idle", "Move")) {
+                case 0: return First(states, 4) && State(look.attack);
+                case 1: return First(states, 8) && State(look.die);
+                case 2: return First(states, 1) && State(look.idle);
+                case 3: return First(states, 2) && State(look.move);
+                case kOther: return s_.Skip();
+                default: return false;
+            }
+        });
+    }
+
+    bool Projectile(GeneratedUnitLook& look) {
+        unsigned p = 0;
+        return s_.MembersAtKeys([&] {
+            switch (Key("fps", "frames", "size")) {
+                case 0: return First(p, 2) && Float(look.projectileFps);
+                case 1: return First(p, 1) && Names(look.projectileFrames);
+                case 2: return First(p, 4) && Vec(look.projectileSize);
+                case kOther: return s_.Skip();
+                default: return false;
+            }
+        });
+    }
+
+    bool Explosion(GeneratedUnitLook& look) {
+        unsigned e = 0;
+        return s_.MembersAtKeys([&] {
+            switch (Key("frames", "size")) {
+                case 0: return First(e, 1) && Names(look.explosionFrames);
+                case 1: return First(e, 2) && Vec(look.explosionSize);
+                case kOther: return s_.Skip();
+                default: return false;
+            }
         });
     }
 
     bool Unit(UnitLookTable& table) {
         GeneratedUnitLook look;
         unsigned seen = 0;
-        bool ok = s_.Members([&](std::string_view key) {
-            if (key == "idx") return First(seen, 1) && Int(look.idx);
-            if (key == "size") return First(seen, 2) && Vec(look.size);
-            if (key == "pivot") return First(seen, 4) && Vec(look.pivot);
-            if (key == "states") {
-                unsigned states = 0;
-                return First(seen, 8) && s_.Members([&](std::string_view name) {
-                           if (name == "Idle") return First(states, 1) && State(look.idle);
-                           if (name == "Move") return First(states, 2) && State(look.move);
-                           if (name == "Attack") return First(states, 4) && State(look.attack);
-                           if (name == "Die") return First(states, 8) && State(look.die);
-                           return s_.Skip();
-                       });
+        bool ok = s_.MembersAtKeys([&] {
+            switch (Key("explosion", "idx", "pivot", "projectile", "size", "states")) {
+                case 0: return First(seen, 32) && Explosion(look);
+                case 1: return First(seen, 1) && Int(look.idx);
+                case 2: return First(seen, 4) && Vec(look.pivot);
+                case 3: return First(seen, 16) && Projectile(look);
+                case 4: return First(seen, 2) && Vec(look.size);
+                case 5: return First(seen, 8) && States(look);
+                case kOther: return s_.Skip();
+                default: return false;
             }
-            if (key == "projectile") {
-                unsigned p = 0;
-                return First(seen, 16) && s_.Members([&](std::string_view k) {
-                           if (k == "frames") return First(p, 1) && Names(look.projectileFrames);
-                           if (k == "fps") return First(p, 2) && Float(look.projectileFps);
-                           if (k == "size") return First(p, 4) && Vec(look.projectileSize);
-                           return s_.Skip();
-                       });
-            }
-            if (key == "explosion") {
-                unsigned e = 0;
-                return First(seen, 32) && s_.Members([&](std::string_view k) {
-                           if (k == "frames") return First(e, 1) && Names(look.explosionFrames);
-                           if (k == "size") return First(e, 2) && Vec(look.explosionSize);
-                           return s_.Skip();
-                       });
-            }
-            return s_.Skip();
         });
         if (!ok) return false;
         // As below: an entry without its number, its states or any state's frames is left out.

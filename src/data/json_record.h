@@ -2,6 +2,7 @@
 // Records filled from JSON objects by field name and written back in declared field order.
 // A key is matched to a field letter for letter; a missing key leaves the field's default; a key
 // that names no field is ignored; an array becomes a list in the same order.
+#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -189,7 +190,7 @@ bool Read(engine::JsonScanner& s, T& out);
 inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
     s.SkipWs();
     const char c = s.Peek();
-    return (c == '-' || (c >= '0' && c <= '9')) && s.Number(n);
+    return (c == '-' || (c >= '0' && c <= '9')) && s.ShortNumber(n);
 }
 
 inline bool Read(engine::JsonScanner& s, int32_t& out) {
@@ -235,10 +236,9 @@ template <class U>
 bool Read(engine::JsonScanner& s, std::vector<U>& out) {
     out.clear();
     return s.Items([&] {
-        U item{};
-        if (!Read(s, item)) return false;
-        out.push_back(std::move(item));
-        return true;
+        // Read in place; a failed reading leaves its item, and the caller drops the whole result.
+        out.emplace_back();
+        return Read(s, out.back());
     });
 }
 
@@ -273,14 +273,49 @@ bool Member(engine::JsonScanner& s, std::string_view key, T& out, uint64_t& seen
     return ok;
 }
 
+// Where reading the members in declared order has got to.
+enum class InOrder { Going, Done, Failed, OutOfOrder };
+
+// Field I's member when its key comes next, the key compared in place with the field's name.
+template <JsonRecord T, size_t I>
+InOrder MemberInOrder(engine::JsonScanner& s, T& out, uint64_t& seen) {
+    static constexpr std::string_view kName = std::get<I>(JsonFields<T>::fields).name;
+    static_assert(std::ranges::all_of(kName, [](char c) { return engine::json_chars::kPlain[static_cast<unsigned char>(c)]; }),
+                  "a field's name is compared with the text as it is written");
+    s.SkipWs();
+    if (s.Peek() != '"') return InOrder::Failed;
+    if (!s.TakeKey<kName.size()>(kName.data())) return InOrder::OutOfOrder;
+    if (!s.Consume(':') || !Read(s, out.*(std::get<I>(JsonFields<T>::fields).member))) return InOrder::Failed;
+    seen |= uint64_t{1} << I;
+    if (s.Consume(',')) return InOrder::Going;
+    return s.Consume('}') ? InOrder::Done : InOrder::Failed;
+}
+
+template <JsonRecord T, size_t... I>
+bool Members(engine::JsonScanner& s, T& out, std::index_sequence<I...> fields) {
+    if (!s.Consume('{')) return false;
+    if (s.Consume('}')) return true;
+    // Files list the fields in their declared order: each key is first taken for the next field.
+    uint64_t seen = 0;
+    InOrder state = InOrder::Going;
+    ((state = state == InOrder::Going ? MemberInOrder<T, I>(s, out, seen) : state), ...);
+    if (state == InOrder::Done) return true;
+    if (state == InOrder::Failed) return false;
+    // Whatever comes after a key out of that order, or after the last field, is looked up by name.
+    size_t next = 0;
+    std::string_view key;
+    do {
+        s.SkipWs();
+        if (s.Peek() != '"' || !s.Key(key) || !s.Consume(':') || !Member(s, key, out, seen, next, fields)) return false;
+    } while (s.Consume(','));
+    return s.Consume('}');
+}
+
 template <JsonRecord T>
 bool Read(engine::JsonScanner& s, T& out) {
     constexpr size_t kFields = std::tuple_size_v<std::decay_t<decltype(JsonFields<T>::fields)>>;
     static_assert(kFields <= 64, "fields are told apart by the bits of one word");
-    uint64_t seen = 0;
-    size_t next = 0;
-    return s.Members(
-        [&](std::string_view key) { return Member(s, key, out, seen, next, std::make_index_sequence<kFields>{}); });
+    return Members(s, out, std::make_index_sequence<kFields>{});
 }
 
 }  // namespace json_direct

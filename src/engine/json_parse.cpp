@@ -1,5 +1,6 @@
 #include "engine/json_parse.h"
 
+#include <bit>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,28 @@ bool JsonScanner::Document(json& out) {
     if (!Value(out, 0)) return false;
     SkipWs();
     return AtEnd();
+}
+
+void JsonScanner::SkipWsRun() {
+    // A local pointer: the compiler cannot keep p_ in a register across reads of the text.
+    const char* p = p_;
+    const char* const end = end_;
+    while (p < end) {
+        const auto c = static_cast<unsigned char>(*p);
+        if constexpr (std::endian::native == std::endian::little) {
+            // A new line's indentation: its spaces found in one word of the eight bytes after it.
+            if (c == '\n' && end - p > 8) {
+                uint64_t v;
+                std::memcpy(&v, p + 1, 8);
+                const uint64_t other = v ^ 0x2020202020202020u;
+                p += 1 + (other == 0 ? 8 : std::countr_zero(other) / 8);
+                continue;
+            }
+        }
+        if (!json_chars::kSpace[c]) break;
+        ++p;
+    }
+    p_ = p;
 }
 
 bool JsonScanner::Literal(const char* word, size_t n) {
@@ -38,7 +61,7 @@ bool JsonScanner::Skip(int depth) {
         case 'n': return Literal("null", 4);
         default: {
             JsonNumber n;
-            return Number(n);
+            return ShortNumber(n);
         }
     }
 }
@@ -68,7 +91,7 @@ bool JsonScanner::Value(json& out, int depth) {
             return true;
         default: {
             JsonNumber n;
-            if (!Number(n)) return false;
+            if (!ShortNumber(n)) return false;
             if (n.kind == JsonNumber::Unsigned)
                 out = n.u;
             else if (n.kind == JsonNumber::Signed)
@@ -142,7 +165,7 @@ bool JsonScanner::Utf8Sequence() {
 bool JsonScanner::PlainRun() {
     const char* p = p_;
     for (;;) {
-        while (p < end_ && json_chars::kPlain[static_cast<unsigned char>(*p)]) ++p;
+        p = json_chars::SkipPlain(p, end_);
         if (p >= end_) break;
         const auto c = static_cast<unsigned char>(*p);
         // Hangul and kana, most of the game's text beyond ASCII, checked here; leads E0 and ED
@@ -328,8 +351,7 @@ bool JsonScanner::Number(JsonNumber& out) {
     const int64_t digitCount = (intEnd - intStart) + fracDigits;
     const int64_t scale = exponent - fracDigits;
     if (!longExponent && digitCount <= 15 && scale >= -22 && scale <= 22) {
-        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const auto& kPowers = json_chars::kPowersOfTen;
         double v = static_cast<double>(m);
         v = scale < 0 ? v / kPowers[-scale] : v * kPowers[scale];
         out.kind = JsonNumber::Float;

@@ -4,10 +4,13 @@
 // times faster; whatever it does not read itself (malformed text above all) goes to nlohmann, so
 // results and error messages stay exactly nlohmann's.
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,6 +27,44 @@ inline constexpr auto kPlain = [] {
     for (int c = 0x20; c < 0x80; ++c) t[static_cast<size_t>(c)] = c != '"' && c != '\\';
     return t;
 }();
+
+// How many of the 8 bytes at p a string holds as they are (kPlain), up to the first that it does
+// not: a quote, a backslash, a control character or a byte of a character beyond ASCII. Eight
+// bytes at once, as one word, for the longer names (frame names, English texts).
+inline unsigned PlainPrefix8(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    constexpr uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+    const uint64_t quote = v ^ (kOnes * '"'), backslash = v ^ (kOnes * '\\');
+    // Each term marks a byte that matches in its top bit; a borrow may mark bytes after a marked
+    // one too, never before, so the lowest mark is the first byte that matches.
+    const uint64_t marks =
+        (v | (v - kOnes * 0x20) | ((quote - kOnes) & ~quote) | ((backslash - kOnes) & ~backslash)) & kHigh;
+    if constexpr (std::endian::native == std::endian::little) {
+        return marks ? static_cast<unsigned>(std::countr_zero(marks)) / 8 : 8;
+    } else {
+        unsigned n = 0;
+        while (n < 8 && kPlain[static_cast<unsigned char>(p[n])]) ++n;
+        return n;
+    }
+}
+
+// p after what a string holds as it is, at most up to end.
+inline const char* SkipPlain(const char* p, const char* end) {
+    // Text beyond ASCII comes a character after another: each stops here at once.
+    if (p < end && !kPlain[static_cast<unsigned char>(*p)]) return p;
+    while (end - p >= 8) {
+        const unsigned n = PlainPrefix8(p);
+        p += n;
+        if (n < 8) return p;
+    }
+    while (p < end && kPlain[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
+// Every power of ten a double holds exactly.
+inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 }  // namespace json_chars
 
 struct JsonNumber {
@@ -43,18 +84,25 @@ public:
     // Whether numbers read here convert as nlohmann converts them (the locale's decimal point).
     static bool LocaleReadsNumbers();
 
-    void SkipWs() {
-        // A local pointer: the compiler cannot keep p_ in a register across reads of the text.
-        const char* p = p_;
-        while (p < end_ && json_chars::kSpace[static_cast<unsigned char>(*p)]) ++p;
-        p_ = p;
+    [[gnu::always_inline]] void SkipWs() {
+        // Every whitespace character is at most a space: most calls find none and stop here.
+        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
+        SkipWsRun();
     }
     bool AtEnd() const { return p_ == end_; }
     // The next character, '\0' at the end; whitespace is not skipped.
     char Peek() const { return p_ < end_ ? *p_ : '\0'; }
     // Skips whitespace, then takes `c` if it comes next.
-    bool Consume(char c) {
-        SkipWs();
+    [[gnu::always_inline]] bool Consume(char c) {
+        if (p_ >= end_) return false;
+        // `c` is never whitespace: when it comes at once, or something else that is not
+        // whitespace does, there is nothing to skip.
+        if (*p_ == c) {
+            ++p_;
+            return true;
+        }
+        if (static_cast<unsigned char>(*p_) > ' ') return false;
+        SkipWsRun();
         if (p_ < end_ && *p_ == c) {
             ++p_;
             return true;
@@ -72,6 +120,18 @@ public:
         do {
             SkipWs();
             if (Peek() != '"' || !Key(key) || !Consume(':') || !member(key)) return false;
+        } while (Consume(','));
+        return Consume('}');
+    }
+    // As Members, but member() is called at each key's opening quote and reads the key itself
+    // (TakeKeyOf, Key), the ':' and the value.
+    template <class F>
+    bool MembersAtKeys(F&& member) {
+        if (!Consume('{')) return false;
+        if (Consume('}')) return true;
+        do {
+            SkipWs();
+            if (Peek() != '"' || !member()) return false;
         } while (Consume(','));
         return Consume('}');
     }
@@ -102,8 +162,74 @@ public:
         }
         return AnyKey(out);
     }
+    // At a '"': takes the key if it is `name`, N characters a string holds as they are (kPlain),
+    // and takes nothing otherwise. The name is compared a word at a time, without scanning the key.
+    template <size_t N>
+    bool TakeKey(const char* name) {
+        const char* p = p_ + 1;
+        if (static_cast<size_t>(end_ - p) < N + 1 || p[N] != '"') return false;
+        if constexpr (N >= 8) {
+            for (size_t i = 0; i + 8 <= N; i += 8)
+                if (Load<8>(p + i) != Load<8>(name + i)) return false;
+            if constexpr (N % 8 != 0)
+                if (Load<8>(p + N - 8) != Load<8>(name + N - 8)) return false;
+        } else if constexpr (N >= 4) {
+            if (Load<4>(p) != Load<4>(name) || Load<4>(p + N - 4) != Load<4>(name + N - 4)) return false;
+        } else if constexpr (N >= 2) {
+            if (Load<2>(p) != Load<2>(name) || p[N - 1] != name[N - 1]) return false;
+        } else if constexpr (N == 1) {
+            if (p[0] != name[0]) return false;
+        }
+        p_ = p + N + 1;
+        return true;
+    }
+    // At a '"': the place among `names` (plain, as TakeKey takes them) of the key, taken; -1,
+    // nothing taken, for a key that is none of them as written.
+    template <size_t... N>
+    int TakeKeyOf(const char (&... names)[N]) {
+        int i = 0;
+        const bool found = ((TakeKey<N - 1>(names) || (++i, false)) || ...);
+        return found ? i : -1;
+    }
     // At a number's first character.
     bool Number(JsonNumber& out);
+    // The same; the usual short number (at most 15 digits, no exponent) is read inline.
+    bool ShortNumber(JsonNumber& out) {
+        const char* p = p_;
+        const char* const end = end_;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        uint64_t m = 0;
+        p = Digits(p, end, m);
+        const size_t intDigits = static_cast<size_t>(p - digits);
+        // None, or a leading zero before more: Number says what becomes of them.
+        if (intDigits == 0 || (intDigits > 1 && *digits == '0')) return Number(out);
+        size_t fracDigits = 0;
+        if (p < end && *p == '.') {
+            const char* frac = ++p;
+            p = Digits(p, end, m);
+            fracDigits = static_cast<size_t>(p - frac);
+            if (fracDigits == 0) return Number(out);
+        }
+        if (intDigits + fracDigits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return Number(out);
+        if (fracDigits == 0) {
+            if (negative) {
+                out.kind = JsonNumber::Signed;
+                out.i = -static_cast<int64_t>(m);
+            } else {
+                out.kind = JsonNumber::Unsigned;
+                out.u = m;
+            }
+        } else {
+            // As Number converts it: one division, exact in both operands.
+            const double v = static_cast<double>(m) / json_chars::kPowersOfTen[fracDigits];
+            out.kind = JsonNumber::Float;
+            out.d = negative ? -v : v;
+        }
+        p_ = p;
+        return true;
+    }
     // Any one value after whitespace, checked and thrown away.
     bool Skip(int depth = 0);
     // One value as nlohmann builds it.
@@ -118,6 +244,26 @@ private:
     const char* end_;
     std::string keyBuffer_;
 
+    // p after the digits from p, which are appended to m's.
+    static const char* Digits(const char* p, const char* end, uint64_t& m) {
+        uint64_t v = m;
+        for (; p < end; ++p) {
+            const unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+            if (d > 9) break;
+            v = v * 10 + d;
+        }
+        m = v;
+        return p;
+    }
+    template <size_t N>
+    static auto Load(const char* p) {
+        using Word = std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint16_t>>;
+        Word w;
+        std::memcpy(&w, p, N);
+        return w;
+    }
+
+    void SkipWsRun();
     bool Literal(const char* word, size_t n);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);
