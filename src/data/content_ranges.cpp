@@ -214,11 +214,20 @@ void CheckMember(const Report& report, size_t i, const char* field, E value, con
            fmt::format("unit {}: {} {} is not a member of {}", unitIdx, field, static_cast<int32_t>(value), typeName));
 }
 
+// The range of each of kUnitStats, looked up once: a roster is checked against them all.
+const std::vector<Range>& UnitStatRanges() {
+    static const std::vector<Range> ranges = [] {
+        std::vector<Range> out;
+        for (const UnitStat& stat : kUnitStats) out.push_back(Of("units", stat.name));
+        return out;
+    }();
+    return ranges;
+}
+
 }  // namespace
 
 void CheckRoster(const std::vector<BaseUnitData>& units, const Report& report) {
-    std::vector<Range> ranges;
-    for (const UnitStat& stat : kUnitStats) ranges.push_back(Of("units", stat.name));
+    const std::vector<Range>& ranges = UnitStatRanges();
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
         CheckMember(report, i, "grade", u.grade, "UnitGradeType", u.idx);
@@ -292,8 +301,9 @@ void CheckRosterWithBonuses(const std::vector<BaseUnitData>& units, const StatTr
         std::vector<int64_t> bySet;  // by bit set of applying kinds; -1 until worked out
     };
     std::vector<StatBonuses> perStat;
-    for (const UnitStat& stat : kUnitStats)
-        perStat.push_back({Of("units", stat.name), std::vector<int64_t>(size_t{1} << stat.bonuses.size(), -1)});
+    const std::vector<Range>& ranges = UnitStatRanges();
+    for (size_t s = 0; s < std::size(kUnitStats); ++s)
+        perStat.push_back({ranges[s], std::vector<int64_t>(size_t{1} << kUnitStats[s].bonuses.size(), -1)});
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
         for (size_t s = 0; s < std::size(kUnitStats); ++s) {

@@ -234,12 +234,27 @@ bool Read(engine::JsonScanner& s, E& out) {
 
 template <class U>
 bool Read(engine::JsonScanner& s, std::vector<U>& out) {
-    out.clear();
-    return s.Items([&] {
-        // Read in place; a failed reading leaves its item, and the caller drops the whole result.
-        out.emplace_back();
-        return Read(s, out.back());
-    });
+    // Items are read in place; a failed reading leaves its item, and the caller drops the whole
+    // result.
+    if constexpr (std::is_trivially_copyable_v<U>) {
+        // Plain items (a stage's enemies) are gathered in a list kept for the next, then copied
+        // at their number: growing each list allocated and copied it again at every doubling.
+        // Such an item holds no list, so no reading of this kind is nested in another.
+        static thread_local std::vector<U> items;
+        items.clear();
+        const bool ok = s.Items([&] {
+            items.emplace_back();
+            return Read(s, items.back());
+        });
+        out.assign(items.begin(), items.end());
+        return ok;
+    } else {
+        out.clear();
+        return s.Items([&] {
+            out.emplace_back();
+            return Read(s, out.back());
+        });
+    }
 }
 
 // Keys are short: comparing them in place costs less than a call to memcmp.

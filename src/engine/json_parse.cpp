@@ -168,9 +168,11 @@ bool JsonScanner::PlainRun() {
         p = json_chars::SkipPlain(p, end_);
         if (p >= end_) break;
         const auto c = static_cast<unsigned char>(*p);
-        // Hangul and kana, most of the game's text beyond ASCII, checked here; leads E0 and ED
-        // (whose second bytes are narrower) and the rest take the full check.
-        if (c >= 0xE1 && c <= 0xEF && c != 0xED && end_ - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+        // Hangul and kana, most of the game's text beyond ASCII, checked here (after ED the
+        // surrogates are left out); lead E0 (whose second bytes are narrower) and the rest take
+        // the full check.
+        if (c >= 0xE1 && c <= 0xEF && end_ - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
+            (c != 0xED || static_cast<unsigned char>(p[1]) <= 0x9F)) {
             p += 3;
             continue;
         }
