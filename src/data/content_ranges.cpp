@@ -304,26 +304,37 @@ void CheckRosterWithBonuses(const std::vector<BaseUnitData>& units, const StatTr
     const std::vector<Range>& ranges = UnitStatRanges();
     for (size_t s = 0; s < std::size(kUnitStats); ++s)
         perStat.push_back({ranges[s], std::vector<int64_t>(size_t{1} << kUnitStats[s].bonuses.size(), -1)});
+    auto largestBonus = [&](size_t s, size_t set) {
+        const UnitStat& stat = kUnitStats[s];
+        int64_t& bonus = perStat[s].bySet[set];
+        if (bonus < 0) {
+            const StatTreeDataType* kinds = stat.bonuses.begin();
+            bonus = LargestTotal(statTree, [&](StatTreeDataType t) {
+                const StatTreeDataType* found = std::find(kinds, stat.bonuses.end(), t);
+                return found != stat.bonuses.end() && (set >> (found - kinds) & 1) != 0;
+            });
+        }
+        return bonus;
+    };
+    // A unit's bonus is at most the one with every kind applying: a value within range even
+    // with that (most are) needs no closer look.
+    int64_t most[std::size(kUnitStats)];
+    for (size_t s = 0; s < std::size(kUnitStats); ++s)
+        most[s] = kUnitStats[s].bonuses.size() == 0 ? 0 : largestBonus(s, (size_t{1} << kUnitStats[s].bonuses.size()) - 1);
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
         for (size_t s = 0; s < std::size(kUnitStats); ++s) {
+            if (most[s] == 0) continue;
             const UnitStat& stat = kUnitStats[s];
-            if (stat.bonuses.size() == 0) continue;
+            const Range& r = perStat[s].range;
+            int64_t v = u.*(stat.member);
+            if (!r.Holds(v) || r.Holds(static_cast<double>(v + most[s]))) continue;  // out of range alone is reported once
             const StatTreeDataType* kinds = stat.bonuses.begin();
             size_t set = 0;
             for (size_t k = 0; k < stat.bonuses.size(); ++k)
                 if (stat.applies(u, kinds[k])) set |= size_t{1} << k;
-            int64_t& bonus = perStat[s].bySet[set];
-            if (bonus < 0) {
-                bonus = LargestTotal(statTree, [&](StatTreeDataType t) {
-                    const StatTreeDataType* found = std::find(kinds, stat.bonuses.end(), t);
-                    return found != stat.bonuses.end() && (set >> (found - kinds) & 1) != 0;
-                });
-            }
-            if (bonus == 0) continue;
-            const Range& r = perStat[s].range;
-            int64_t v = u.*(stat.member);
-            if (!r.Holds(v) || r.Holds(static_cast<double>(v + bonus))) continue;  // out of range alone is reported once
+            const int64_t bonus = largestBonus(s, set);
+            if (bonus == 0 || r.Holds(static_cast<double>(v + bonus))) continue;
             report({i, std::string(stat.name)},
                    fmt::format("unit {}: {} {} with the largest bonus the stat tree can add ({}) is {}, more than {}", u.idx,
                                stat.name, v, bonus, v + bonus, Number(r.max)));

@@ -524,3 +524,53 @@ TEST(ContentRanges, AStatWithItsLargestBonusMustStayInRange) {
         << r.out;
     EXPECT_THROW(LoadLikeTheGame(copy, kUnitsFile), ContentError);
 }
+
+// Only the bonus kinds that apply to a unit count: the tree's power for magic units does not
+// reach a physical one, nor its range for ranged units a melee one. Problems come unit by unit.
+TEST(ContentRanges, AUnitsLargestBonusCountsTheKindsThatApplyToIt) {
+    using T = StatTreeDataType;
+    auto unit = [](int32_t idx, UnitDamageType damage, UnitDistanceType distance, int32_t power, int32_t range) {
+        BaseUnitData u;
+        u.idx = idx;
+        u.damageType = damage;
+        u.attackType = distance;
+        u.power = power;
+        u.range = range;
+        return u;
+    };
+    auto tree = [](std::vector<StatData> options) {
+        StatTreeDataList t;
+        for (size_t i = 0; i < options.size(); ++i) t.lists.push_back({static_cast<int32_t>(i + 1), 5, {options[i]}});
+        return t;
+    };
+    const auto P = UnitDamageType::Physics, M = UnitDamageType::Magic;
+    const auto Melee = UnitDistanceType::Melee, Far = UnitDistanceType::Distance;
+    const struct {
+        std::vector<BaseUnitData> units;
+        StatTreeDataList tree;
+        std::vector<std::string> problems;
+    } cases[] = {
+        {{unit(1, P, Melee, 9990, 0)}, tree({{T::magicPower, 50}}), {}},
+        {{unit(1, M, Melee, 9990, 0)}, tree({{T::magicPower, 50}}),
+         {"unit 1: power 9990 with the largest bonus the stat tree can add (50) is 10040, more than 10000"}},
+        {{unit(1, P, Melee, 9990, 0)}, tree({{T::magicPower, 50}, {T::power, 5}, {T::physicsPower, 6}}),
+         {"unit 1: power 9990 with the largest bonus the stat tree can add (11) is 10001, more than 10000"}},
+        {{unit(1, P, Melee, 9980, 0)}, tree({{T::magicPower, 50}, {T::power, 5}, {T::physicsPower, 6}}), {}},
+        {{unit(1, P, Melee, 10001, 0)}, tree({{T::power, 5}}), {}},  // out of range alone: CheckRoster's
+        {{unit(1, P, Melee, 0, 99), unit(2, P, Far, 0, 99)}, tree({{T::distanceUnitTypeRange, 2}}),
+         {"unit 2: range 99 with the largest bonus the stat tree can add (2) is 101, more than 100"}},
+        {{unit(3, M, Far, 9999, 99), unit(4, M, Far, 9999, 99)},
+         tree({{T::distanceUnitTypeRange, 2}, {T::magicPower, 2}}),
+         {"unit 3: range 99 with the largest bonus the stat tree can add (2) is 101, more than 100",
+          "unit 3: power 9999 with the largest bonus the stat tree can add (2) is 10001, more than 10000",
+          "unit 4: range 99 with the largest bonus the stat tree can add (2) is 101, more than 100",
+          "unit 4: power 9999 with the largest bonus the stat tree can add (2) is 10001, more than 10000"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> problems;
+        content_ranges::CheckRosterWithBonuses(c.units, c.tree, [&](const std::vector<JsonPathStep>&, const std::string& p) {
+            problems.push_back(p);
+        });
+        EXPECT_EQ(problems, c.problems) << (c.problems.empty() ? "" : c.problems[0]);
+    }
+}
