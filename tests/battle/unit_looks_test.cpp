@@ -224,6 +224,16 @@ TEST(UnitLookTable, ReadsAsTheWholeDocumentDoes) {
         R"({"units": [{"idx": 1, "states": {"Idle": {"fps": true, "frames": ["a"]}}}]})",
         R"({"units": [{"idx": 1, "projectile": [], "explosion": {"frames": "x"}, "states": 7}]})",
         R"({"units": {}})", R"({"other": 1})", R"([])", R"(not json)", "",
+        // keys escaped, out of the generator's order, unknown or near a known one; names escaped
+        R"({"units": [{"\u0069dx": 3, "states": {"Idle": {"fr\u0061mes": ["a\nb", "\u00e9"]}, "Move": {"frames": ["b"]},
+            "Attack": {"frames": ["c"]}, "Die": {"frames": ["d"]}}}]})",
+        R"({"units": [{"states": {"Move": {"loop": true, "frames": ["b"]}, "Die": {"frames": ["d"]}, "Idle": {"frames": ["a"],
+            "extra": 1}, "Attack": {"strike": 1, "frames": ["c", "e"]}}, "idx": 2, "zz": null, "pivot": {"y": 1, "x": 0},
+            "idxx": 5, "state": {}, "projectile": {"size": {"x": 1, "y": 2}, "frames": ["p"], "fps": 3}}]})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"frames": ["a"], "frames": ["b"]}}}]})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"frames": ["a"]}}}], "units": []})",
+        R"({"units": [{"idx": 1, "states": {"Idle": {"frames": ["a")",
+        R"({"units": [{"idx": 1, "states" {}}]})",
     };
     for (const std::string& text : cases)
         EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << text;

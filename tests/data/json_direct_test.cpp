@@ -91,6 +91,24 @@ TEST(JsonDirect, GivesUpWhereTheDocumentMightAnswerOtherwise) {
         {R"({"lists": [{"idx": -2147483649}]})", false},
         {R"({"lists": [{"idx": 1, "enemyDatas": [{"position": {"x": 1}, "position": {"y": 2}}]}]})", false},
         {R"({"lists": {"idx": 1}})", false},
+        // keys in the declared order, out of it, escaped, unknown between, given again after
+        {R"({"lists": [{"idx": 1, "placeLevel": 5, "enemyDatas": []}, {"idx": 2}]})", true},
+        {R"({"lists": [{"placeLevel": 3, "idx": 2}]})", true},
+        {R"({"lists": [{"\u0069dx": 4, "placeLevel": 6}]})", true},
+        {R"({"lists": [{"idx": 1, "extra": [1, {"a": null}], "placeLevel": 7}]})", true},
+        {R"({"lists": [{"idxx": 1, "id": 2, "idx\"": 3, "Idx": 4}]})", true},
+        {R"({"lists": [{"idx": 1, "placeLevel": 5, "idx": 2}]})", false},
+        {R"({"lists": [{"idx": 1, "placeLevel": 5, "enemyDatas": [], "placeLevel": 5}]})", false},
+        {R"({"lists": [{"idx": 1,}]})", false},
+        {R"({"lists": [{"idx": 1 "placeLevel": 5}]})", false},
+        {"{ \"lists\" :\n\t[ { \"idx\" : 1 ,\r\n   \"placeLevel\"\t: 5 } ]\n}\n", true},
+        // numbers read inline and those left to the full reading
+        {R"({"lists": [{"enemyDatas": [{"position": {"x": -0.0, "y": 0.1234567890123456}}]}]})", true},
+        {R"({"lists": [{"enemyDatas": [{"position": {"x": 1E2, "y": -12.5e-1}, "idx": -0}]}]})", true},
+        {R"({"lists": [{"enemyDatas": [{"position": {"x": 123456789012345, "y": 1234567890123456}}]}]})", true},
+        {R"({"lists": [{"enemyDatas": [{"position": {"x": 1.}}]}]})", false},
+        {R"({"lists": [{"enemyDatas": [{"position": {"x": -}}]}]})", false},
+        {R"({"lists": [{"idx": 01}]})", false},
     };
     for (const Case& c : stages) {
         StageDataList list;

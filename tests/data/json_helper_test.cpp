@@ -215,6 +215,52 @@ TEST(JsonHelper, NestedPlacesInStageList) {
     EXPECT_EQ(e.problem(), "at lists[0].enemyDatas[0].position.y: expected a number, found a string");
 }
 
+// A stage list broken where its records are read in order of their fields: each fault names
+// its place as the document does, whether the keys come in order or not.
+TEST(JsonHelper, BrokenStageListsNameTheirPlace) {
+    const std::string head = "{\"lists\": [\n  {\"idx\": 1, \"placeLevel\": 5, \"enemyDatas\": [";
+    const struct {
+        const char* what;
+        std::string text;
+        int line;
+        int column;
+        const char* problem;
+    } cases[] = {
+        {"truncated in a position", head + "{\"idx\": 2, \"position\": {\"x\": 0.2", 2, 78,
+         "malformed JSON: syntax error while parsing object - unexpected end of input; expected '}'"},
+        {"truncated after a key", head + "{\"idx\": 2, \"position\"", 2, 67,
+         "malformed JSON: syntax error while parsing object separator - unexpected end of input; expected ':'"},
+        {"truncated in a key", "{\"lists\": [{\"placeLev", 1, 22,
+         "malformed JSON: syntax error while parsing object key - invalid string: missing closing quote; expected string literal"},
+        {"text for a number", head + "{\"idx\": 2, \"position\": {\"x\": \"0.25\", \"y\": 1}}]}]}", 2, 75,
+         "at lists[0].enemyDatas[0].position.x: expected a number, found a string"},
+        {"text for a number, keys out of order", head + "{\"position\": {\"y\": 1, \"x\": \"0.25\"}, \"idx\": 2}]}]}", 2, 73,
+         "at lists[0].enemyDatas[0].position.x: expected a number, found a string"},
+        {"fraction for an integer", "{\"lists\": [{\"placeLevel\": 5.5}]}", 1, 27,
+         "at lists[0].placeLevel: expected an integer, found the number 5.5"},
+        {"fraction for an integer after a known key", "{\"lists\": [{\"idx\": 3, \"placeLevel\": 5.0}]}", 1, 37,
+         "at lists[0].placeLevel: expected an integer, found the number 5.0"},
+        {"a point without digits", head + "{\"idx\": 2, \"position\": {\"x\": 1., \"y\": 1}}]}]}", 2, 77,
+         "malformed JSON: syntax error while parsing value - invalid number; expected digit after '.'"},
+        {"a leading zero", head + "{\"idx\": 02}]}]}", 2, 54,
+         "malformed JSON: syntax error while parsing object - unexpected number literal; expected '}'"},
+        {"a second enemy without its comma", head + "{\"idx\": 2} {\"idx\": 3}]}]}", 2, 57,
+         "malformed JSON: syntax error while parsing array - unexpected '{'; expected ']'"},
+        {"out of range after a key given twice", "{\"lists\": [{\"idx\": 1, \"idx\": 0}]}", 1, 30,
+         "at lists[0].idx: stage idx 0 is outside 1 to 10000"},
+        {"too many digits", "{\"lists\": [{\"idx\": 1, \"placeLevel\": 12345678901234567}]}", 1, 37,
+         "at lists[0].placeLevel: expected a 32-bit integer, found the number 12345678901234567"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContentError e = CatchContentError([&] { ParseStageDataList(c.text, "stages.json"); });
+        EXPECT_EQ(e.file(), "stages.json");
+        EXPECT_EQ(e.line(), c.line);
+        EXPECT_EQ(e.column(), c.column);
+        EXPECT_EQ(e.problem(), c.problem);
+    }
+}
+
 // Content texts are parsed once per run and read again from what was kept: a text read a second
 // time, after others, gives the same records; any change of the text or of its file name is
 // parsed afresh; a faulty text fails every time, with its own place.
