@@ -111,6 +111,11 @@ private:
 
     // As nlohmann's get<float>() and get<int>() convert what it stored.
     bool Float(float& out) {
+        s_.SkipWs();
+        if (double v = 0; s_.SmallDecimal(v)) {
+            out = static_cast<float>(v);  // exact as a double, so rounded once as from its integer
+            return true;
+        }
         engine::JsonNumber n;
         if (!Number(n)) return false;
         out = n.kind == engine::JsonNumber::Unsigned ? static_cast<float>(n.u)
@@ -119,6 +124,8 @@ private:
         return true;
     }
     bool Int(int& out) {
+        s_.SkipWs();
+        if (s_.SmallInt(out)) return true;
         engine::JsonNumber n;
         if (!Number(n) || n.kind == engine::JsonNumber::Float) return false;
         out = n.kind == engine::JsonNumber::Unsigned ? static_cast<int>(n.u) : static_cast<int>(n.i);
@@ -138,6 +145,11 @@ private:
         const bool ok = s_.Items([&] {
             s_.SkipWs();
             if (s_.Peek() != '"') return false;
+            // Made at its size from the text; a name with escapes is decoded.
+            if (std::string_view name; s_.StringView(name)) {
+                names_.emplace_back(name);
+                return true;
+            }
             names_.emplace_back();
             return s_.String(names_.back());
         });

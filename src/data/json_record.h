@@ -194,6 +194,8 @@ inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
 }
 
 inline bool Read(engine::JsonScanner& s, int32_t& out) {
+    s.SkipWs();
+    if (s.SmallInt(out)) return true;
     engine::JsonNumber n;
     if (!Number(s, n)) return false;
     if (n.kind == engine::JsonNumber::Unsigned && n.u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
@@ -208,11 +210,15 @@ inline bool Read(engine::JsonScanner& s, int32_t& out) {
 }
 
 inline bool Read(engine::JsonScanner& s, float& out) {
-    engine::JsonNumber n;
-    if (!Number(s, n)) return false;
-    const double v = n.kind == engine::JsonNumber::Unsigned ? static_cast<double>(n.u)
-                     : n.kind == engine::JsonNumber::Signed ? static_cast<double>(n.i)
-                                                             : n.d;
+    s.SkipWs();
+    double v = 0;
+    if (!s.SmallDecimal(v)) {
+        engine::JsonNumber n;
+        if (!Number(s, n)) return false;
+        v = n.kind == engine::JsonNumber::Unsigned ? static_cast<double>(n.u)
+            : n.kind == engine::JsonNumber::Signed ? static_cast<double>(n.i)
+                                                    : n.d;
+    }
     if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
     out = static_cast<float>(v);
     return true;

@@ -199,6 +199,18 @@ bool JsonScanner::String(std::string& out) {
     return Unescape(out);
 }
 
+bool JsonScanner::StringView(std::string_view& out) {
+    const char* quote = p_;
+    ++p_;
+    if (!PlainRun() || *p_ != '"') {
+        p_ = quote;
+        return false;
+    }
+    out = std::string_view(quote + 1, static_cast<size_t>(p_ - quote - 1));
+    ++p_;
+    return true;
+}
+
 bool JsonScanner::AnyKey(std::string_view& out) {
     ++p_;  // "
     const char* start = p_;

@@ -153,6 +153,9 @@ public:
 
     // At a '"': the string, escapes decoded.
     bool String(std::string& out);
+    // At a '"': the string as a view of the text when it holds no escapes, taken; false, nothing
+    // taken, for any other (which String reads, or finds malformed).
+    bool StringView(std::string_view& out);
     // At a '"': the string as a view of the text, or of a buffer of the scanner's own when it
     // holds escapes (valid until the next key with escapes).
     bool Key(std::string_view& out) {
@@ -231,6 +234,63 @@ public:
             const double v = static_cast<double>(m) / json_chars::kPowersOfTen[fracDigits];
             out.kind = JsonNumber::Float;
             out.d = negative ? -v : v;
+        }
+        p_ = p;
+        return true;
+    }
+    // At a number's first character: a short integer (at most 9 digits, so an int) with no
+    // fraction or exponent, as ShortNumber reads it; false, nothing taken, for anything else.
+    [[gnu::always_inline]] bool SmallInt(int32_t& out) {
+        const char* p = p_;
+        const char* const end = end_;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        if (p >= end) return false;
+        unsigned d = static_cast<unsigned char>(*p) - unsigned{'0'};
+        if (d > 9) return false;
+        int32_t v = static_cast<int32_t>(d);
+        ++p;
+        if (d != 0) {  // after a leading zero the number ends
+            for (int digits = 1; p < end; ++p, ++digits) {
+                d = static_cast<unsigned char>(*p) - unsigned{'0'};
+                if (d > 9) break;
+                if (digits == 9) return false;
+                v = v * 10 + static_cast<int32_t>(d);
+            }
+        }
+        if (p < end && (*p == '.' || *p == 'e' || *p == 'E' || static_cast<unsigned char>(*p) - unsigned{'0'} <= 9))
+            return false;
+        out = negative ? -v : v;
+        p_ = p;
+        return true;
+    }
+    // At a number's first character: a short decimal (at most 15 digits, no exponent) as the
+    // double nlohmann's value of it gives, as ShortNumber reads it; false, nothing taken, for
+    // anything else.
+    [[gnu::always_inline]] bool SmallDecimal(double& out) {
+        const char* p = p_;
+        const char* const end = end_;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        const char* digits = p;
+        uint64_t m = 0;
+        p = Digits(p, end, m);
+        const size_t intDigits = static_cast<size_t>(p - digits);
+        if (intDigits == 0 || (intDigits > 1 && *digits == '0')) return false;
+        size_t fracDigits = 0;
+        if (p < end && *p == '.') {
+            const char* frac = ++p;
+            p = Digits(p, end, m);
+            fracDigits = static_cast<size_t>(p - frac);
+            if (fracDigits == 0) return false;
+        }
+        if (intDigits + fracDigits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+        if (fracDigits == 0) {
+            // An integer: a negative one is stored signed, so -0 is 0.
+            out = negative ? static_cast<double>(-static_cast<int64_t>(m)) : static_cast<double>(m);
+        } else {
+            const double v = static_cast<double>(m) / json_chars::kPowersOfTen[fracDigits];
+            out = negative ? -v : v;
         }
         p_ = p;
         return true;

@@ -237,6 +237,16 @@ TEST(UnitLookTable, ReadsAsTheWholeDocumentDoes) {
     };
     for (const std::string& text : cases)
         EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << text;
+
+    // Numbers in every spelling, where an int and where a float is read.
+    for (const char* n : {"0", "-0", "3", "-3", "123456789", "1234567890", "2147483647", "0.5", "-0.0", "12.25", "1e1",
+                          "123456789012345", "1234567890123456", "0.1234567890123456", "01", "1.", "-"}) {
+        const std::string text = std::string(R"({"units": [{"idx": )") + n + R"(, "size": {"x": )" + n +
+                                 R"(, "y": 1}, "states": {"Idle": {"fps": )" + n +
+                                 R"(, "frames": ["a"]}, "Move": {"frames": ["b"]}, "Attack": {"frames": ["c"], "strike": )" +
+                                 n + R"(}, "Die": {"frames": ["d"]}}}]})";
+        EXPECT_EQ(Outcome(UnitLookTable::Parse, text), Outcome(UnitLookTable::ParseDocument, text)) << text;
+    }
 }
 
 // The hit pose converts as an int would; a float no int holds keeps the default instead of an

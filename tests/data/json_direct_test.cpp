@@ -117,6 +117,37 @@ TEST(JsonDirect, GivesUpWhereTheDocumentMightAnswerOtherwise) {
     }
 }
 
+// Numbers as the readers take them inline (short integers and decimals) and as they leave them
+// to the full reading: the same values, and the same refusals, as the document's.
+TEST(JsonDirect, NumbersReadAsTheDocumentReadsThem) {
+    const char* numbers[] = {"0", "-0", "7", "-7", "123456789", "-123456789", "1234567890", "2147483647", "2147483648",
+                             "-2147483648", "-2147483649", "0.5", "-0.5", "1.25", "0.0", "-0.0", "0.05", "10.0",
+                             "123456789012345", "1234567890123456", "12345678901234.5", "0.1234567890123456",
+                             "99999999999999.99", "1e2", "1E-2", "-1.5e+3", "00", "01", "-01", "1.", ".5", "-", "--1",
+                             "+1", "1.5.5", "1e", "0x1", "3.4028235e38", "3.5e38", "1 2"};
+    for (const char* n : numbers) {
+        for (const std::string& text : {std::string(R"({"x": )") + n + R"(, "y": 1})",
+                                        std::string(R"({"y": 1, "x": )") + n + "}",
+                                        std::string(R"({"lists": [{"idx": )") + n + R"(, "placeLevel": 2}]})",
+                                        std::string(R"({"lists": [{"placeLevel": 2, "idx": )") + n + "}]}"}) {
+            if (text[2] == 'l') {
+                ExpectAgrees<StageDataList>(text, text);
+            } else {
+                ExpectAgrees<CustomVector2>(text, text);
+            }
+        }
+    }
+    // The usual ones are read directly.
+    for (const char* n : {"0", "-0", "7", "-123456789", "2147483647", "-2147483648"}) {
+        StageDataList list;
+        EXPECT_TRUE(ReadJsonDirect(std::string(R"({"lists": [{"idx": )") + n + "}]}", list)) << n;
+    }
+    for (const char* n : {"0", "-0.0", "0.25", "1.75", "-12.5", "123456789012345"}) {
+        CustomVector2 v;
+        EXPECT_TRUE(ReadJsonDirect(std::string(R"({"x": )") + n + "}", v)) << n;
+    }
+}
+
 // Random damage to a real table: the direct reading never takes what the document would not,
 // and what it takes reads the same.
 TEST(JsonDirect, DamagedTablesAgreeWithTheDocument) {
