@@ -166,17 +166,24 @@ bool JsonScanner::PlainRun() {
     const char* p = p_;
     for (;;) {
         p = json_chars::SkipPlain(p, end_);
-        if (p >= end_) break;
-        const auto c = static_cast<unsigned char>(*p);
-        // Hangul and kana, most of the game's text beyond ASCII, checked here (after ED the
-        // surrogates are left out); lead E0 (whose second bytes are narrower) and the rest take
-        // the full check.
-        if (c >= 0xE1 && c <= 0xEF && end_ - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 &&
-            (c != 0xED || static_cast<unsigned char>(p[1]) <= 0x9F)) {
-            p += 3;
-            continue;
+        // At the closing quote, a backslash or a control character, or past the end.
+        if (p >= end_ || static_cast<unsigned char>(*p) < 0x80) break;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Hangul and kana, most of the game's text beyond ASCII, checked here a character at
+            // a time, its three bytes in one word (after ED the surrogates are left out); lead E0
+            // (whose second bytes are narrower), the rest and a character at the very end take
+            // the full check.
+            while (end_ - p >= 4) {
+                uint32_t w;
+                std::memcpy(&w, p, 4);
+                const uint32_t lead = w & 0xFF;
+                if (lead - 0xE1 > 0xEF - 0xE1 || (w & 0xC0C000) != 0x808000) break;
+                if (lead == 0xED && (w >> 8 & 0xFF) > 0x9F) break;
+                p += 3;
+            }
+            if (p < end_ && static_cast<unsigned char>(*p) < 0x80) continue;
+            if (p >= end_) break;
         }
-        if (c < 0x80) break;  // the closing quote, a backslash or a control character
         p_ = p;
         if (!Utf8Sequence()) return false;
         p = p_;
