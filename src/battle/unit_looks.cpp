@@ -1,9 +1,9 @@
 #include "battle/unit_looks.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -76,7 +76,8 @@ public:
 
 private:
     engine::JsonScanner s_;
-    std::vector<std::string> names_;  // a list of names as it is read
+    std::vector<std::string_view> names_;  // a list of names as it is read
+    std::deque<std::string> decoded_;      // those of its names that hold escapes
 
     static constexpr int kOther = -1, kBroken = -2;
 
@@ -138,22 +139,25 @@ private:
         return s_.Skip();
     }
 
-    // Gathered first, then moved into a list of its exact size: growing each list one name at a
-    // time moved its names again at every step.
+    // Gathered first as views of the text, then made into a list of its size, each name at its
+    // size: growing each list one name at a time moved its names again at every step.
     bool Names(std::vector<std::string>& out) {
         names_.clear();
+        decoded_.clear();
         const bool ok = s_.Items([&] {
             s_.SkipWs();
             if (s_.Peek() != '"') return false;
-            // Made at its size from the text; a name with escapes is decoded.
-            if (std::string_view name; s_.StringView(name)) {
-                names_.emplace_back(name);
-                return true;
+            std::string_view name;
+            if (!s_.StringView(name)) {
+                // One with escapes, decoded into a string of its own.
+                std::string& text = decoded_.emplace_back();
+                if (!s_.String(text)) return false;
+                name = text;
             }
-            names_.emplace_back();
-            return s_.String(names_.back());
+            names_.push_back(name);
+            return true;
         });
-        out.assign(std::make_move_iterator(names_.begin()), std::make_move_iterator(names_.end()));
+        out.assign(names_.begin(), names_.end());
         return ok;
     }
 

@@ -22,21 +22,25 @@ void JsonScanner::SkipWsRun() {
     // A local pointer: the compiler cannot keep p_ in a register across reads of the text.
     const char* p = p_;
     const char* const end = end_;
-    while (p < end) {
-        const auto c = static_cast<unsigned char>(*p);
-        if constexpr (std::endian::native == std::endian::little) {
-            // A new line's indentation: its spaces found in one word of the eight bytes after it.
-            if (c == '\n' && end - p > 8) {
-                uint64_t v;
-                std::memcpy(&v, p + 1, 8);
-                const uint64_t other = v ^ 0x2020202020202020u;
-                p += 1 + (other == 0 ? 8 : std::countr_zero(other) / 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        // A new line's indentation, most of the whitespace of a file written for people: its
+        // spaces found in one word of the eight bytes after it.
+        while (end - p > 8 && *p == '\n') {
+            uint64_t v;
+            std::memcpy(&v, p + 1, 8);
+            const uint64_t other = v ^ 0x2020202020202020u;
+            if (other == 0) {
+                p += 9;
                 continue;
             }
+            p += 1 + std::countr_zero(other) / 8;
+            if (static_cast<unsigned char>(*p) > ' ') {
+                p_ = p;
+                return;
+            }
         }
-        if (!json_chars::kSpace[c]) break;
-        ++p;
     }
+    while (p < end && json_chars::kSpace[static_cast<unsigned char>(*p)]) ++p;
     p_ = p;
 }
 
