@@ -2,7 +2,6 @@
 // Records filled from JSON objects by field name and written back in declared field order.
 // A key is matched to a field letter for letter; a missing key leaves the field's default; a key
 // that names no field is ignored; an array becomes a list in the same order.
-#include <algorithm>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -294,6 +293,13 @@ bool Member(engine::JsonScanner& s, std::string_view key, T& out, uint64_t& seen
     return ok;
 }
 
+// Whether a string holds `name` as it is, without escapes.
+constexpr bool PlainName(std::string_view name) {
+    for (char c : name)
+        if (!engine::json_chars::kPlain[static_cast<unsigned char>(c)]) return false;
+    return true;
+}
+
 // Where reading the members in declared order has got to.
 enum class InOrder { Going, Done, Failed, OutOfOrder };
 
@@ -301,8 +307,7 @@ enum class InOrder { Going, Done, Failed, OutOfOrder };
 template <JsonRecord T, size_t I>
 InOrder MemberInOrder(engine::JsonScanner& s, T& out, uint64_t& seen) {
     static constexpr std::string_view kName = std::get<I>(JsonFields<T>::fields).name;
-    static_assert(std::ranges::all_of(kName, [](char c) { return engine::json_chars::kPlain[static_cast<unsigned char>(c)]; }),
-                  "a field's name is compared with the text as it is written");
+    static_assert(PlainName(kName), "a field's name is compared with the text as it is written");
     s.SkipWs();
     if (s.Peek() != '"') return InOrder::Failed;
     if (!s.TakeKey<kName.size()>(kName.data())) return InOrder::OutOfOrder;

@@ -62,6 +62,14 @@ inline const char* SkipPlain(const char* p, const char* end) {
     return p;
 }
 
+// The N bytes at p (2, 4 or 8) as one word, to compare them at once.
+template <size_t N>
+std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint16_t>> Load(const char* p) {
+    std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint16_t>> w;
+    std::memcpy(&w, p, N);
+    return w;
+}
+
 // Every power of ten a double holds exactly.
 inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -178,13 +186,15 @@ public:
         if (static_cast<size_t>(end_ - p) < N + 1 || p[N] != '"') return false;
         if constexpr (N >= 8) {
             for (size_t i = 0; i + 8 <= N; i += 8)
-                if (Load<8>(p + i) != Load<8>(name + i)) return false;
+                if (json_chars::Load<8>(p + i) != json_chars::Load<8>(name + i)) return false;
             if constexpr (N % 8 != 0)
-                if (Load<8>(p + N - 8) != Load<8>(name + N - 8)) return false;
+                if (json_chars::Load<8>(p + N - 8) != json_chars::Load<8>(name + N - 8)) return false;
         } else if constexpr (N >= 4) {
-            if (Load<4>(p) != Load<4>(name) || Load<4>(p + N - 4) != Load<4>(name + N - 4)) return false;
+            if (json_chars::Load<4>(p) != json_chars::Load<4>(name) ||
+                json_chars::Load<4>(p + N - 4) != json_chars::Load<4>(name + N - 4))
+                return false;
         } else if constexpr (N >= 2) {
-            if (Load<2>(p) != Load<2>(name) || p[N - 1] != name[N - 1]) return false;
+            if (json_chars::Load<2>(p) != json_chars::Load<2>(name) || p[N - 1] != name[N - 1]) return false;
         } else if constexpr (N == 1) {
             if (p[0] != name[0]) return false;
         }
@@ -319,13 +329,6 @@ private:
         }
         m = v;
         return p;
-    }
-    template <size_t N>
-    static auto Load(const char* p) {
-        using Word = std::conditional_t<N == 8, uint64_t, std::conditional_t<N == 4, uint32_t, uint16_t>>;
-        Word w;
-        std::memcpy(&w, p, N);
-        return w;
     }
 
     void SkipWsRun();
