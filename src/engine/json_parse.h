@@ -11,6 +11,9 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -53,6 +56,17 @@ inline unsigned PlainPrefix8(const char* p) {
 inline const char* SkipPlain(const char* p, const char* end) {
     // Text beyond ASCII comes a character after another: each stops here at once.
     if (p < end && !kPlain[static_cast<unsigned char>(*p)]) return p;
+#if defined(__SSE2__)
+    // Sixteen bytes at once where the processor compares that many: as signed bytes, those beyond
+    // ASCII are below a space with the control characters.
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+        const __m128i stops = _mm_or_si128(quotes, _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+        if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops))) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         const unsigned n = PlainPrefix8(p);
         p += n;

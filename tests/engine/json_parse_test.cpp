@@ -110,8 +110,9 @@ TEST(JsonParse, EdgeCasesMatchNlohmann) {
     for (const std::string& text : cases) ExpectAgreesWithNlohmann(text, "case " + json(text).dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
-// Characters beyond ASCII at every place in a string and against its end, valid or not: the
-// scanner takes three-byte characters a word at a time and the rest one by one.
+// Characters beyond ASCII and those a string stops at, at every place in a string and against
+// its end, valid or not: the scanner takes plain text sixteen or eight bytes at a time, three-byte
+// characters a word at a time and the rest one by one.
 TEST(JsonParse, TextBeyondAsciiAnywhereInAStringMatchesNlohmann) {
     const std::string pieces[] = {
         "\xEA\xB0\x80",  // 가
@@ -120,15 +121,18 @@ TEST(JsonParse, TextBeyondAsciiAnywhereInAStringMatchesNlohmann) {
         "\xE0\xA0\x80", "\xE0\x80\x80", "\xEF\xBF\xBF", "\xE3\x81\x82",  // E0 both ways, the last of EF, あ
         "\xEA\x30\x80", "\xEA\xB0\x30", "\xEA\xB0", "\xEA",              // broken
         "\xC3\xA9", "\xF0\x9F\x98\x80", "\xF4\x90\x80\x80", "\x80",         // two and four bytes
+        "\x01", "\x1F", "\x7F", "\\n", "\\u0041", "\\", "\\x",                   // ASCII a string stops at
     };
     for (const std::string& piece : pieces) {
-        for (size_t before = 0; before < 10; ++before) {
+        for (size_t before = 0; before < 40; ++before) {
             for (const std::string& after : {std::string("\""), std::string(" x\""), std::string(""),
                                              piece + "\"", std::string("\xEA\xB0\x80\xEA\xB0\x80 ok\"")}) {
-                const std::string text = "[\"" + std::string(before, 'a') + piece + after + "]";
+                const std::string text = "[\"" + std::string(before, 'a') + piece + after + ", \"" +
+                                         std::string(before, 'b') + "\"]";
                 ExpectAgreesWithNlohmann(text, "piece " + json(piece).dump(-1, ' ', false, json::error_handler_t::replace) +
                                                    " after " + std::to_string(before));
             }
+            ExpectAgreesWithNlohmann("[\"" + std::string(before, 'a') + piece, "cut off after " + std::to_string(before));
         }
     }
 }
