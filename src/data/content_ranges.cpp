@@ -319,8 +319,10 @@ void CheckRosterWithBonuses(const std::vector<BaseUnitData>& units, const StatTr
     // A unit's bonus is at most the one with every kind applying: a value within range even
     // with that (most are) needs no closer look.
     int64_t most[std::size(kUnitStats)];
-    for (size_t s = 0; s < std::size(kUnitStats); ++s)
-        most[s] = kUnitStats[s].bonuses.size() == 0 ? 0 : largestBonus(s, (size_t{1} << kUnitStats[s].bonuses.size()) - 1);
+    for (size_t s = 0; s < std::size(kUnitStats); ++s) {
+        const size_t kinds = kUnitStats[s].bonuses.size();
+        most[s] = kinds == 0 ? 0 : largestBonus(s, (size_t{1} << kinds) - 1);
+    }
     for (size_t i = 0; i < units.size(); ++i) {
         const BaseUnitData& u = units[i];
         for (size_t s = 0; s < std::size(kUnitStats); ++s) {
@@ -328,7 +330,8 @@ void CheckRosterWithBonuses(const std::vector<BaseUnitData>& units, const StatTr
             const UnitStat& stat = kUnitStats[s];
             const Range& r = perStat[s].range;
             int64_t v = u.*(stat.member);
-            if (!r.Holds(v) || r.Holds(static_cast<double>(v + most[s]))) continue;  // out of range alone is reported once
+            // Out of range alone is reported once, by CheckRoster.
+            if (!r.Holds(v) || r.Holds(static_cast<double>(v + most[s]))) continue;
             const StatTreeDataType* kinds = stat.bonuses.begin();
             size_t set = 0;
             for (size_t k = 0; k < stat.bonuses.size(); ++k)

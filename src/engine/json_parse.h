@@ -61,8 +61,8 @@ inline const char* SkipPlain(const char* p, const char* end) {
     // ASCII are below a space with the control characters.
     while (end - p >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i quotes = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-        const __m128i stops = _mm_or_si128(quotes, _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
+        const __m128i quote = _mm_cmpeq_epi8(v, _mm_set1_epi8('"')), backslash = _mm_cmpeq_epi8(v, _mm_set1_epi8('\\'));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(quote, backslash), _mm_cmplt_epi8(v, _mm_set1_epi8(' ')));
         if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops))) return p + std::countr_zero(mask);
         p += 16;
     }
@@ -227,39 +227,21 @@ public:
     bool Number(JsonNumber& out);
     // The same; the usual short number (at most 15 digits, no exponent) is read inline.
     bool ShortNumber(JsonNumber& out) {
-        const char* p = p_;
-        const char* const end = end_;
-        const bool negative = p < end && *p == '-';
-        if (negative) ++p;
-        const char* digits = p;
-        uint64_t m = 0;
-        p = Digits(p, end, m);
-        const size_t intDigits = static_cast<size_t>(p - digits);
-        // None, or a leading zero before more: Number says what becomes of them.
-        if (intDigits == 0 || (intDigits > 1 && *digits == '0')) return Number(out);
-        size_t fracDigits = 0;
-        if (p < end && *p == '.') {
-            const char* frac = ++p;
-            p = Digits(p, end, m);
-            fracDigits = static_cast<size_t>(p - frac);
-            if (fracDigits == 0) return Number(out);
-        }
-        if (intDigits + fracDigits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return Number(out);
-        if (fracDigits == 0) {
-            if (negative) {
+        ShortParts n;
+        if (!Short(n)) return Number(out);
+        if (n.fracDigits == 0) {
+            if (n.negative) {
                 out.kind = JsonNumber::Signed;
-                out.i = -static_cast<int64_t>(m);
+                out.i = -static_cast<int64_t>(n.digits);
             } else {
                 out.kind = JsonNumber::Unsigned;
-                out.u = m;
+                out.u = n.digits;
             }
         } else {
-            // As Number converts it: one division, exact in both operands.
-            const double v = static_cast<double>(m) / json_chars::kPowersOfTen[fracDigits];
             out.kind = JsonNumber::Float;
-            out.d = negative ? -v : v;
+            out.d = n.Fraction();
         }
-        p_ = p;
+        p_ = n.end;
         return true;
     }
     // At a number's first character: a short integer (at most 9 digits, so an int) with no
@@ -292,31 +274,13 @@ public:
     // double nlohmann's value of it gives, as ShortNumber reads it; false, nothing taken, for
     // anything else.
     [[gnu::always_inline]] bool SmallDecimal(double& out) {
-        const char* p = p_;
-        const char* const end = end_;
-        const bool negative = p < end && *p == '-';
-        if (negative) ++p;
-        const char* digits = p;
-        uint64_t m = 0;
-        p = Digits(p, end, m);
-        const size_t intDigits = static_cast<size_t>(p - digits);
-        if (intDigits == 0 || (intDigits > 1 && *digits == '0')) return false;
-        size_t fracDigits = 0;
-        if (p < end && *p == '.') {
-            const char* frac = ++p;
-            p = Digits(p, end, m);
-            fracDigits = static_cast<size_t>(p - frac);
-            if (fracDigits == 0) return false;
-        }
-        if (intDigits + fracDigits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
-        if (fracDigits == 0) {
-            // An integer: a negative one is stored signed, so -0 is 0.
-            out = negative ? static_cast<double>(-static_cast<int64_t>(m)) : static_cast<double>(m);
-        } else {
-            const double v = static_cast<double>(m) / json_chars::kPowersOfTen[fracDigits];
-            out = negative ? -v : v;
-        }
-        p_ = p;
+        ShortParts n;
+        if (!Short(n)) return false;
+        if (n.fracDigits == 0)  // an integer: a negative one is stored signed, so -0 is 0
+            out = n.negative ? static_cast<double>(-static_cast<int64_t>(n.digits)) : static_cast<double>(n.digits);
+        else
+            out = n.Fraction();
+        p_ = n.end;
         return true;
     }
     // Any one value after whitespace, checked and thrown away.
@@ -333,6 +297,41 @@ private:
     const char* end_;
     std::string keyBuffer_;
 
+    // A short number as it is written: its sign, its digits as one integer, how many of them
+    // follow the point, and where it ends.
+    struct ShortParts {
+        bool negative = false;
+        uint64_t digits = 0;
+        size_t fracDigits = 0;
+        const char* end = nullptr;
+        // As Number converts it: one division, exact in both operands.
+        double Fraction() const {
+            const double v = static_cast<double>(digits) / json_chars::kPowersOfTen[fracDigits];
+            return negative ? -v : v;
+        }
+    };
+    // The number at p_ when it is short (at most 15 digits, no exponent); false for any other,
+    // which Number reads or refuses. Nothing is taken.
+    [[gnu::always_inline]] bool Short(ShortParts& out) const {
+        const char* p = p_;
+        const char* const end = end_;
+        out.negative = p < end && *p == '-';
+        if (out.negative) ++p;
+        const char* digits = p;
+        p = Digits(p, end, out.digits);
+        const size_t intDigits = static_cast<size_t>(p - digits);
+        // None, or a leading zero before more.
+        if (intDigits == 0 || (intDigits > 1 && *digits == '0')) return false;
+        if (p < end && *p == '.') {
+            const char* frac = ++p;
+            p = Digits(p, end, out.digits);
+            out.fracDigits = static_cast<size_t>(p - frac);
+            if (out.fracDigits == 0) return false;
+        }
+        if (intDigits + out.fracDigits > 15 || (p < end && (*p == 'e' || *p == 'E'))) return false;
+        out.end = p;
+        return true;
+    }
     // p after the digits from p, which are appended to m's.
     static const char* Digits(const char* p, const char* end, uint64_t& m) {
         uint64_t v = m;
