@@ -107,13 +107,12 @@ public:
     static bool LocaleReadsNumbers();
 
     [[gnu::always_inline]] void SkipWs() {
-        // Every whitespace character is at most a space: most calls find none and stop here, and
-        // most of the others one space, after a ':' or a ','.
-        if (p_ < end_ && static_cast<unsigned char>(*p_) > ' ') return;
-        if (end_ - p_ >= 2 && p_[0] == ' ' && static_cast<unsigned char>(p_[1]) > ' ') {
-            ++p_;
-            return;
-        }
+        // Most whitespace is one space, after a ':' or a ','; every whitespace character is at
+        // most a space, so what comes after that space, or none, usually ends it here.
+        const char* p = p_;
+        if (p < end_ && *p == ' ') ++p;
+        p_ = p;
+        if (p < end_ && static_cast<unsigned char>(*p) > ' ') return;
         SkipWsRun();
     }
     bool AtEnd() const { return p_ == end_; }
