@@ -192,7 +192,7 @@ inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
     return (c == '-' || (c >= '0' && c <= '9')) && s.ShortNumber(n);
 }
 
-inline bool Read(engine::JsonScanner& s, int32_t& out) {
+[[gnu::always_inline]] inline bool Read(engine::JsonScanner& s, int32_t& out) {
     s.SkipWs();
     if (s.SmallInt(out)) return true;
     engine::JsonNumber n;
@@ -208,7 +208,7 @@ inline bool Read(engine::JsonScanner& s, int32_t& out) {
     return false;
 }
 
-inline bool Read(engine::JsonScanner& s, float& out) {
+[[gnu::always_inline]] inline bool Read(engine::JsonScanner& s, float& out) {
     s.SkipWs();
     double v = 0;
     if (!s.SmallDecimal(v)) {
@@ -305,7 +305,7 @@ enum class InOrder { Going, Done, Failed, OutOfOrder };
 
 // Field I's member when its key comes next, the key compared in place with the field's name.
 template <JsonRecord T, size_t I>
-InOrder MemberInOrder(engine::JsonScanner& s, T& out, uint64_t& seen) {
+[[gnu::always_inline]] inline InOrder MemberInOrder(engine::JsonScanner& s, T& out, uint64_t& seen) {
     static constexpr std::string_view kName = std::get<I>(JsonFields<T>::fields).name;
     static_assert(PlainName(kName), "a field's name is compared with the text as it is written");
     s.SkipWs();
