@@ -131,8 +131,8 @@ After the last step the game is closed as closing the window does, so every reco
 a script that fails saves nothing.)";
 
 int main(int argc, char** argv) {
-    // A command's options are made only when its name is on the command line, since making all
-    // of them was a tenth of a short simulate run. A name that is only some option's value makes
+    // A command's options are made only when its name is on the command line: making all of them
+    // cost a short simulate run some 0.7M instructions. A name that is only some option's value makes
     // options nothing reads. Every command is listed all the same.
     auto named = [&](std::string_view name) { return std::find(argv + 1, argv + argc, name) != argv + argc; };
     CLI::App app{"frontline: an army-placement tactics game"};

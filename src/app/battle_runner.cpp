@@ -89,12 +89,10 @@ public:
         path_ = pattern;
         made_ = true;
     }
-    ~TempFolder() { Remove(); }
-    void Remove() {
+    ~TempFolder() {
         if (!made_) return;
         std::error_code ec;
         fs::remove_all(path_, ec);
-        made_ = false;
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -123,10 +121,6 @@ public:
     }
     RunEnvironment(const RunEnvironment&) = delete;
     RunEnvironment& operator=(const RunEnvironment&) = delete;
-
-    void CloseStore() {
-        if (store_.isOpen()) store_.Close();
-    }
 
     // A fresh store for the run's records, in memory, and the run's data folder.
     void OpenStore(const std::string& folder) {
@@ -315,9 +309,8 @@ BattleOutcome BattleRunner::Run(const BattleSetup& setup, std::ostream* trace,
     if (setup.report) outcome.reportJson = battle->report().ToJson();
     if (atEnd) atEnd(outcome);
     if (setup.endProcessAtResult && !setup.window) {
+        // A headless run's store and folder are in memory and unmade: nothing to put away.
         BattleTrace::SetSink(nullptr);
-        env.CloseStore();
-        folder.Remove();
         std::cout.flush();
         std::fflush(nullptr);
         std::_Exit(0);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/application.h"
+#include "engine/file_text.h"
 #include "engine/json_parse.h"
 #include "engine/log.h"
 
 namespace {
 
+using engine::FirstTime;
 using nlohmann::json;
 
 engine::Vector2 Vec(const json& o, engine::Vector2 fallback) {
@@ -65,7 +65,7 @@ public:
         unsigned seen = 0;
         bool ok = s_.MembersAtKeys([&] {
             switch (Key("units")) {
-                case 0: return First(seen, 1) && s_.Items([&] { return Unit(table); });
+                case 0: return FirstTime(seen, 1) && s_.Items([&] { return Unit(table); });
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -80,12 +80,6 @@ private:
     std::deque<std::string> decoded_;      // those of its names that hold escapes
 
     static constexpr int kOther = -1, kBroken = -2;
-
-    static bool First(unsigned& seen, unsigned bit) {
-        if (seen & bit) return false;
-        seen |= bit;
-        return true;
-    }
 
     // At a key's quote: the key and its ':', as the place of the key among `names`, kOther for
     // any other key, kBroken where the text breaks off. The generator writes the keys sorted, so
@@ -104,12 +98,6 @@ private:
         return s_.Consume(':') ? which : kBroken;
     }
 
-    bool Number(engine::JsonNumber& n) {
-        s_.SkipWs();
-        const char c = s_.Peek();
-        return (c == '-' || (c >= '0' && c <= '9')) && s_.ShortNumber(n);
-    }
-
     // As nlohmann's get<float>() and get<int>() convert what it stored.
     bool Float(float& out) {
         s_.SkipWs();
@@ -118,7 +106,7 @@ private:
             return true;
         }
         engine::JsonNumber n;
-        if (!Number(n)) return false;
+        if (!s_.NumberValue(n)) return false;
         out = n.kind == engine::JsonNumber::Unsigned ? static_cast<float>(n.u)
               : n.kind == engine::JsonNumber::Signed ? static_cast<float>(n.i)
                                                      : static_cast<float>(n.d);
@@ -128,15 +116,9 @@ private:
         s_.SkipWs();
         if (s_.SmallInt(out)) return true;
         engine::JsonNumber n;
-        if (!Number(n) || n.kind == engine::JsonNumber::Float) return false;
+        if (!s_.NumberValue(n) || n.kind == engine::JsonNumber::Float) return false;
         out = n.kind == engine::JsonNumber::Unsigned ? static_cast<int>(n.u) : static_cast<int>(n.i);
         return true;
-    }
-    bool Bool(bool& out) {
-        s_.SkipWs();
-        if (s_.Peek() != 't' && s_.Peek() != 'f') return false;
-        out = s_.Peek() == 't';
-        return s_.Skip();
     }
 
     // Gathered first as views of the text, then made into a list of its size, each name at its
@@ -167,8 +149,8 @@ private:
         engine::Vector2 v;
         bool ok = s_.MembersAtKeys([&] {
             switch (Key("x", "y")) {
-                case 0: return First(seen, 1) && Float(v.x);
-                case 1: return First(seen, 2) && Float(v.y);
+                case 0: return FirstTime(seen, 1) && Float(v.x);
+                case 1: return FirstTime(seen, 2) && Float(v.y);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -181,10 +163,10 @@ private:
         unsigned seen = 0;
         return s_.MembersAtKeys([&] {
             switch (Key("fps", "frames", "loop", "strike")) {
-                case 0: return First(seen, 2) && Float(out.fps);
-                case 1: return First(seen, 1) && Names(out.frames);
-                case 2: return First(seen, 4) && Bool(out.loop);
-                case 3: return First(seen, 8) && Int(out.strike);
+                case 0: return FirstTime(seen, 2) && Float(out.fps);
+                case 1: return FirstTime(seen, 1) && Names(out.frames);
+                case 2: return FirstTime(seen, 4) && s_.Boolean(out.loop);
+                case 3: return FirstTime(seen, 8) && Int(out.strike);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -195,10 +177,10 @@ private:
         unsigned states = 0;
         return s_.MembersAtKeys([&] {
             switch (Key("Attack", "Die", "Idle", "Move")) {
-                case 0: return First(states, 4) && State(look.attack);
-                case 1: return First(states, 8) && State(look.die);
-                case 2: return First(states, 1) && State(look.idle);
-                case 3: return First(states, 2) && State(look.move);
+                case 0: return FirstTime(states, 4) && State(look.attack);
+                case 1: return FirstTime(states, 8) && State(look.die);
+                case 2: return FirstTime(states, 1) && State(look.idle);
+                case 3: return FirstTime(states, 2) && State(look.move);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -209,9 +191,9 @@ private:
         unsigned p = 0;
         return s_.MembersAtKeys([&] {
             switch (Key("fps", "frames", "size")) {
-                case 0: return First(p, 2) && Float(look.projectileFps);
-                case 1: return First(p, 1) && Names(look.projectileFrames);
-                case 2: return First(p, 4) && Vec(look.projectileSize);
+                case 0: return FirstTime(p, 2) && Float(look.projectileFps);
+                case 1: return FirstTime(p, 1) && Names(look.projectileFrames);
+                case 2: return FirstTime(p, 4) && Vec(look.projectileSize);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -222,8 +204,8 @@ private:
         unsigned e = 0;
         return s_.MembersAtKeys([&] {
             switch (Key("frames", "size")) {
-                case 0: return First(e, 1) && Names(look.explosionFrames);
-                case 1: return First(e, 2) && Vec(look.explosionSize);
+                case 0: return FirstTime(e, 1) && Names(look.explosionFrames);
+                case 1: return FirstTime(e, 2) && Vec(look.explosionSize);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -235,12 +217,12 @@ private:
         unsigned seen = 0;
         bool ok = s_.MembersAtKeys([&] {
             switch (Key("explosion", "idx", "pivot", "projectile", "size", "states")) {
-                case 0: return First(seen, 32) && Explosion(look);
-                case 1: return First(seen, 1) && Int(look.idx);
-                case 2: return First(seen, 4) && Vec(look.pivot);
-                case 3: return First(seen, 16) && Projectile(look);
-                case 4: return First(seen, 2) && Vec(look.size);
-                case 5: return First(seen, 8) && States(look);
+                case 0: return FirstTime(seen, 32) && Explosion(look);
+                case 1: return FirstTime(seen, 1) && Int(look.idx);
+                case 2: return FirstTime(seen, 4) && Vec(look.pivot);
+                case 3: return FirstTime(seen, 16) && Projectile(look);
+                case 4: return FirstTime(seen, 2) && Vec(look.size);
+                case 5: return FirstTime(seen, 8) && States(look);
                 case kOther: return s_.Skip();
                 default: return false;
             }
@@ -307,13 +289,8 @@ const UnitLookTable& GeneratedUnitLooks() {
     loadedFrom = path;
     table = {};
     if (path.empty()) return table;
-    // Read at the file's size: through a string stream the text is copied each time it grows.
-    std::error_code ec;
-    const uintmax_t size = std::filesystem::file_size(path, ec);  // fails for a folder
-    std::string text(ec ? 0 : static_cast<size_t>(size), '\0');
-    std::ifstream in(path, std::ios::binary);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text;
+    if (engine::ReadFileText(path, text) != engine::FileRead::Ok) text.clear();  // no looks, then
     table = UnitLookTable::Parse(text);
     if (table.units.empty()) engine::Log::Info("{}: no unit looks; units are drawn as boxes", path);
     return table;

@@ -2,9 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "data/content_error.h"
 #include "data/content_paths.h"
@@ -12,31 +9,16 @@
 #include "data/game_data_base.h"
 #include "data/json_record.h"
 #include "data/parse_memo.h"
+#include "engine/file_text.h"
 
 TextAsset ReadTextAsset(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw ContentError(path, "is a folder, expected a file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ContentError(path, std::string("cannot open file: ") + std::strerror(errno));
-    // Read at the size the file has: through a string stream the text is copied again each time
-    // the stream's buffer grows. Whatever comes after that size (a file still being written, a
-    // pipe) is read on to the end as before.
     std::string text;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0 && in) {
-        text.resize(static_cast<size_t>(size));
-        in.read(text.data(), size);
-        text.resize(static_cast<size_t>(in.gcount()));
+    switch (engine::ReadFileText(path, text)) {
+        case engine::FileRead::Ok: break;
+        case engine::FileRead::Folder: throw ContentError(path, "is a folder, expected a file");
+        case engine::FileRead::CannotOpen: throw ContentError(path, std::string("cannot open file: ") + std::strerror(errno));
+        case engine::FileRead::CannotRead: throw ContentError(path, "cannot read file");
     }
-    in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
-    if (!in.bad() && in.peek() != std::ifstream::traits_type::eof()) {
-        std::ostringstream rest;
-        rest << in.rdbuf();
-        text += rest.str();
-    }
-    if (in.bad()) throw ContentError(path, "cannot read file");
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
     return {path, std::move(text)};
 }

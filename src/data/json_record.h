@@ -186,17 +186,11 @@ bool Read(engine::JsonScanner& s, std::vector<U>& out);
 template <JsonRecord T>
 bool Read(engine::JsonScanner& s, T& out);
 
-inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
-    s.SkipWs();
-    const char c = s.Peek();
-    return (c == '-' || (c >= '0' && c <= '9')) && s.ShortNumber(n);
-}
-
 [[gnu::always_inline]] inline bool Read(engine::JsonScanner& s, int32_t& out) {
     s.SkipWs();
     if (s.SmallInt(out)) return true;
     engine::JsonNumber n;
-    if (!Number(s, n)) return false;
+    if (!s.NumberValue(n)) return false;
     if (n.kind == engine::JsonNumber::Unsigned && n.u <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
         out = static_cast<int32_t>(n.u);
         return true;
@@ -213,7 +207,7 @@ inline bool Number(engine::JsonScanner& s, engine::JsonNumber& n) {
     double v = 0;
     if (!s.SmallDecimal(v)) {
         engine::JsonNumber n;
-        if (!Number(s, n)) return false;
+        if (!s.NumberValue(n)) return false;
         v = n.kind == engine::JsonNumber::Unsigned ? static_cast<double>(n.u)
             : n.kind == engine::JsonNumber::Signed ? static_cast<double>(n.i)
                                                     : n.d;

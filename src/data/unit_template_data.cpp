@@ -11,6 +11,7 @@
 
 namespace {
 
+using engine::FirstTime;
 using nlohmann::json;
 
 const char* const kStateNames[] = {"Idle", "Move", "Attack", "Die"};
@@ -211,12 +212,6 @@ public:
 private:
     engine::JsonScanner s_;
 
-    static bool First(unsigned& seen, unsigned bit) {
-        if (seen & bit) return false;
-        seen |= bit;
-        return true;
-    }
-
     bool Int(int& out, const Range& r) {
         int32_t v = 0;
         if (!json_direct::Read(s_, v) || !r.Holds(v)) return false;
@@ -237,24 +232,24 @@ private:
     bool Vector(engine::Vector2& out, const Range& r) {
         unsigned seen = 0;
         return s_.Members([&](std::string_view key) {
-            if (key == "x") return First(seen, 1) && Float(out.x, r);
-            if (key == "y") return First(seen, 2) && Float(out.y, r);
+            if (key == "x") return FirstTime(seen, 1) && Float(out.x, r);
+            if (key == "y") return FirstTime(seen, 2) && Float(out.y, r);
             return s_.Skip();
         });
     }
     // The drawing's keys, which share an object with others; false for a key that is not one.
     bool Drawing(std::string_view key, SpriteTemplateData& out, unsigned& seen, bool& known) {
         known = true;
-        if (key == "sprite") return First(seen, 1u << 16) && json_direct::Read(s_, out.sprite);
+        if (key == "sprite") return FirstTime(seen, 1u << 16) && json_direct::Read(s_, out.sprite);
         if (key == "size") {
             engine::Vector2 size{1, 1};
-            if (!First(seen, 1u << 17) || !Vector(size, TheRanges().size)) return false;
+            if (!FirstTime(seen, 1u << 17) || !Vector(size, TheRanges().size)) return false;
             out.size = size;
             return true;
         }
         if (key == "sortingOrder") {
             int order = 0;
-            if (!First(seen, 1u << 18) || !Int(order, TheRanges().sortingOrder)) return false;
+            if (!FirstTime(seen, 1u << 18) || !Int(order, TheRanges().sortingOrder)) return false;
             out.sortingOrder = order;
             return true;
         }
@@ -264,7 +259,7 @@ private:
     bool Explosion(ExplosionTemplateData& out) {
         unsigned seen = 0;
         return s_.Members([&](std::string_view key) {
-            if (key == "attackEndFrame") return First(seen, 1) && Int(out.attackEndFrame, TheRanges().explosionEnd);
+            if (key == "attackEndFrame") return FirstTime(seen, 1) && Int(out.attackEndFrame, TheRanges().explosionEnd);
             bool known = false;
             const bool ok = Drawing(key, out.drawing, seen, known);
             return known ? ok : s_.Skip();
@@ -273,10 +268,10 @@ private:
     bool Projectile(ProjectileTemplateData& out) {
         unsigned seen = 0;
         return s_.Members([&](std::string_view key) {
-            if (key == "moveSpeed") return First(seen, 1) && Float(out.moveSpeed, TheRanges().moveSpeed);
-            if (key == "spawnOffset") return First(seen, 2) && Vector(out.spawnOffset, TheRanges().spawnOffset);
+            if (key == "moveSpeed") return FirstTime(seen, 1) && Float(out.moveSpeed, TheRanges().moveSpeed);
+            if (key == "spawnOffset") return FirstTime(seen, 2) && Vector(out.spawnOffset, TheRanges().spawnOffset);
             if (key == "explosion") {
-                if (!First(seen, 4)) return false;
+                if (!FirstTime(seen, 4)) return false;
                 if (Null()) return true;
                 ExplosionTemplateData explosion;
                 if (!Explosion(explosion)) return false;
@@ -291,14 +286,9 @@ private:
     bool Animation(engine::AnimationStateDef& def) {
         unsigned seen = 0;
         const bool ok = s_.Members([&](std::string_view key) {
-            if (key == "frames") return First(seen, 1) && json_direct::Read(s_, def.frames) && !def.frames.empty();
-            if (key == "fps") return First(seen, 2) && Float(def.framesPerSecond, TheRanges().fps);
-            if (key == "loop") {
-                s_.SkipWs();
-                const char c = s_.Peek();
-                def.loop = c == 't';
-                return First(seen, 4) && (c == 't' || c == 'f') && s_.Skip();
-            }
+            if (key == "frames") return FirstTime(seen, 1) && json_direct::Read(s_, def.frames) && !def.frames.empty();
+            if (key == "fps") return FirstTime(seen, 2) && Float(def.framesPerSecond, TheRanges().fps);
+            if (key == "loop") return FirstTime(seen, 4) && s_.Boolean(def.loop);
             return s_.Skip();
         });
         return ok && (seen & 1);
@@ -320,20 +310,20 @@ private:
     bool Unit(UnitTemplateData& out) {
         unsigned seen = 0;
         const bool ok = s_.Members([&](std::string_view key) {
-            if (key == "idx") return First(seen, 1) && Int(out.idx, TheRanges().idx);
+            if (key == "idx") return FirstTime(seen, 1) && Int(out.idx, TheRanges().idx);
             if (key == "attackThrowDamageFrame")
-                return First(seen, 2) && Int(out.attackThrowDamageFrame, TheRanges().throwFrame);
-            if (key == "attackEndFrame") return First(seen, 4) && Int(out.attackEndFrame, TheRanges().endFrame);
-            if (key == "dieEndFrame") return First(seen, 8) && Int(out.dieEndFrame, TheRanges().dieFrame);
+                return FirstTime(seen, 2) && Int(out.attackThrowDamageFrame, TheRanges().throwFrame);
+            if (key == "attackEndFrame") return FirstTime(seen, 4) && Int(out.attackEndFrame, TheRanges().endFrame);
+            if (key == "dieEndFrame") return FirstTime(seen, 8) && Int(out.dieEndFrame, TheRanges().dieFrame);
             if (key == "projectile") {
-                if (!First(seen, 16)) return false;
+                if (!FirstTime(seen, 16)) return false;
                 if (Null()) return true;
                 ProjectileTemplateData projectile;
                 if (!Projectile(projectile)) return false;
                 out.projectile = std::move(projectile);
                 return true;
             }
-            if (key == "animations") return First(seen, 32) && Animations(out.animations);
+            if (key == "animations") return FirstTime(seen, 32) && Animations(out.animations);
             bool known = false;
             const bool ok = Drawing(key, out.drawing, seen, known);
             return known ? ok : s_.Skip();

@@ -65,7 +65,7 @@ bool JsonScanner::Skip(int depth) {
         case 'n': return Literal("null", 4);
         default: {
             JsonNumber n;
-            return ShortNumber(n);
+            return Number(n);
         }
     }
 }
@@ -95,7 +95,7 @@ bool JsonScanner::Value(json& out, int depth) {
             return true;
         default: {
             JsonNumber n;
-            if (!ShortNumber(n)) return false;
+            if (!Number(n)) return false;
             if (n.kind == JsonNumber::Unsigned)
                 out = n.u;
             else if (n.kind == JsonNumber::Signed)
@@ -321,7 +321,7 @@ bool JsonScanner::Escaped(std::string& out) {
 
 static bool Digit(char c) { return c >= '0' && c <= '9'; }
 
-bool JsonScanner::Number(JsonNumber& out) {
+bool JsonScanner::LongNumber(JsonNumber& out) {
     const char* p = p_;  // in a register: see SkipWs
     const char* start = p;
     const bool negative = *p == '-';

@@ -89,6 +89,14 @@ inline constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e
                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 }  // namespace json_chars
 
+// Marks `bit` of `seen`, the keys of an object read so far: false when it was marked already (a
+// key given twice, which the readers leave to nlohmann's document).
+inline bool FirstTime(unsigned& seen, unsigned bit) {
+    if (seen & bit) return false;
+    seen |= bit;
+    return true;
+}
+
 struct JsonNumber {
     enum Kind { Unsigned, Signed, Float } kind = Unsigned;  // as nlohmann stores it
     uint64_t u = 0;
@@ -222,12 +230,11 @@ public:
         const bool found = ((TakeKey<N - 1>(names) || (++i, false)) || ...);
         return found ? i : -1;
     }
-    // At a number's first character.
-    bool Number(JsonNumber& out);
-    // The same; the usual short number (at most 15 digits, no exponent) is read inline.
-    bool ShortNumber(JsonNumber& out) {
+    // At a number's first character: the number, as nlohmann stores it. The usual short one (at
+    // most 15 digits, no exponent) is read inline.
+    bool Number(JsonNumber& out) {
         ShortParts n;
-        if (!Short(n)) return Number(out);
+        if (!Short(n)) return LongNumber(out);
         if (n.fracDigits == 0) {
             if (n.negative) {
                 out.kind = JsonNumber::Signed;
@@ -243,8 +250,21 @@ public:
         p_ = n.end;
         return true;
     }
+    // After whitespace, a number; false, for what is none, when no number starts there.
+    bool NumberValue(JsonNumber& out) {
+        SkipWs();
+        const char c = Peek();
+        return (c == '-' || (c >= '0' && c <= '9')) && Number(out);
+    }
+    // After whitespace, true or false.
+    bool Boolean(bool& out) {
+        SkipWs();
+        if (Peek() != 't' && Peek() != 'f') return false;
+        out = Peek() == 't';
+        return Skip();
+    }
     // At a number's first character: a short integer (at most 9 digits, so an int) with no
-    // fraction or exponent, as ShortNumber reads it; false, nothing taken, for anything else.
+    // fraction or exponent, as Number reads it; false, nothing taken, for anything else.
     [[gnu::always_inline]] bool SmallInt(int32_t& out) {
         const char* p = p_;
         const char* const end = end_;
@@ -270,7 +290,7 @@ public:
         return true;
     }
     // At a number's first character: a short decimal (at most 15 digits, no exponent) as the
-    // double nlohmann's value of it gives, as ShortNumber reads it; false, nothing taken, for
+    // double nlohmann's value of it gives, as Number reads it; false, nothing taken, for
     // anything else.
     [[gnu::always_inline]] bool SmallDecimal(double& out) {
         ShortParts n;
@@ -303,14 +323,14 @@ private:
         uint64_t digits = 0;
         size_t fracDigits = 0;
         const char* end = nullptr;
-        // As Number converts it: one division, exact in both operands.
+        // As LongNumber converts it: one division, exact in both operands.
         double Fraction() const {
             const double v = static_cast<double>(digits) / json_chars::kPowersOfTen[fracDigits];
             return negative ? -v : v;
         }
     };
     // The number at p_ when it is short (at most 15 digits, no exponent); false for any other,
-    // which Number reads or refuses. Nothing is taken.
+    // which LongNumber reads or refuses. Nothing is taken.
     [[gnu::always_inline]] bool Short(ShortParts& out) const {
         const char* p = p_;
         const char* const end = end_;
@@ -344,6 +364,8 @@ private:
     }
 
     void SkipWsRun();
+    // Number's general case: any length, exponents, and the conversion nlohmann makes.
+    bool LongNumber(JsonNumber& out);
     bool Literal(const char* word, size_t n);
     bool Object(nlohmann::json& out, int depth);
     bool Array(nlohmann::json& out, int depth);

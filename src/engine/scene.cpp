@@ -74,12 +74,7 @@ void Scene::Insert(Component* c) {
     // A new component is the newest of its execution order: its place is at the end or, ahead of
     // the few of a later order, near it.
     auto at = comps_.end();
-    const int order = c->ExecutionOrder();
-    auto before = [&](const Component* other) {
-        int o = other->ExecutionOrder();
-        return order != o ? order < o : c->seq_ < other->seq_;
-    };
-    for (int steps = 0; at != comps_.begin() && before(*(at - 1)); --at)
+    for (int steps = 0; at != comps_.begin() && PassOrder(c, *(at - 1)); --at)
         if (++steps == 8) {
             at = std::upper_bound(comps_.begin(), at, c, PassOrder);
             break;
